@@ -1,0 +1,154 @@
+#pragma once
+
+// Small float helpers shared by the floating-point generators. Every one is a
+// pure function of its arguments; all rates assume the fixed 48 kHz internal
+// rate of the voices.
+
+#include <cmath>
+#include <cstdint>
+
+namespace brevanto::zentradrums::dsp
+{
+
+constexpr float kInternalRate = 48000.0f;
+constexpr float kPi = 3.14159265358979323846f;
+constexpr float kTwoPi = 6.28318530717958647692f;
+
+// Non-finite gives 0, otherwise limited to 0..1.
+inline float clamp01 (float v) noexcept
+{
+    if (! std::isfinite (v))
+        return 0.0f;
+    return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+}
+
+inline float clampf (float v, float lo, float hi) noexcept
+{
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+
+// Fractional part in [0, 1). Non-finite input gives 0; a tiny negative value
+// whose fraction rounds up to 1 also gives 0, so the result never reaches 1.
+inline float wrap (float x) noexcept
+{
+    if (! std::isfinite (x))
+        return 0.0f;
+    const float r = x - std::floor (x);
+    return r >= 1.0f ? 0.0f : r;
+}
+
+// Magnitudes below 1e-10 and non-finite values become 0.
+inline float flush (float x) noexcept
+{
+    if (! std::isfinite (x) || std::fabs (x) < 1.0e-10f)
+        return 0.0f;
+    return x;
+}
+
+// One xorshift step of a 32-bit noise state.
+inline std::uint32_t xorshift (std::uint32_t& s) noexcept
+{
+    s ^= s << 13;
+    s ^= s >> 17;
+    s ^= s << 5;
+    return s;
+}
+
+// The top 24 bits of the state as a value in [-1, 1).
+inline float bipolar (std::uint32_t s) noexcept
+{
+    return static_cast<float> (s >> 8) * 1.1920929e-7f - 1.0f;
+}
+
+inline float sine (float phase) noexcept
+{
+    return std::sin (kTwoPi * wrap (phase));
+}
+
+// Saturating tanh: 0 for non-finite input, fixed ends outside -8..8.
+inline float softClip (float x) noexcept
+{
+    if (! std::isfinite (x))
+        return 0.0f;
+    if (x < -8.0f)
+        return -0.99999976f;
+    if (x > 8.0f)
+        return 0.99999976f;
+    return std::tanh (x);
+}
+
+// One-pole low-pass coefficient for a cutoff limited to 20..18000 Hz.
+inline float onePoleCoefficient (float hz) noexcept
+{
+    if (! std::isfinite (hz))
+        hz = 20.0f;
+    hz = clampf (hz, 20.0f, 18000.0f);
+    return 1.0f - std::exp (-kTwoPi * hz / kInternalRate);
+}
+
+// Per-sample factor of an exponential decay with the given time constant,
+// limited to 0.5 ms..4 s.
+inline float envelopeCoefficient (float seconds) noexcept
+{
+    if (! std::isfinite (seconds))
+        seconds = 0.0005f;
+    seconds = clampf (seconds, 0.0005f, 4.0f);
+    return std::exp (-1.0f / (seconds * kInternalRate));
+}
+
+// Integrator states of a trapezoidal state-variable filter.
+struct SvfState
+{
+    float ic1 = 0.0f;
+    float ic2 = 0.0f;
+};
+
+struct SvfOutputs
+{
+    float band;
+    float low;
+    float k;
+};
+
+// One filter step with a precomputed g = tan(pi fc / fs); returns band, low and k.
+inline SvfOutputs svfStep (SvfState& s, float input, float g, float q) noexcept
+{
+    if (! std::isfinite (input))
+        input = 0.0f;
+    if (! std::isfinite (q))
+        q = 0.35f;
+    q = clampf (q, 0.35f, 8.0f);
+    const float k = 1.0f / q;
+    const float bp = (g * (input - s.ic2) + s.ic1) / (1.0f + g * (g + k));
+    const float lp = s.ic2 + g * bp;
+    s.ic1 = 2.0f * bp - s.ic1;
+    s.ic2 = 2.0f * lp - s.ic2;
+    return { bp, lp, k };
+}
+
+inline float svfGain (float cutoff) noexcept
+{
+    if (! std::isfinite (cutoff))
+        cutoff = 20.0f;
+    cutoff = clampf (cutoff, 20.0f, 18000.0f);
+    return std::tan (kPi * cutoff / kInternalRate);
+}
+
+// Band-pass output of one filter step (cutoff 20..18000 Hz, q 0.35..8).
+inline float processSvfBand (SvfState& s, float input, float cutoff, float q) noexcept
+{
+    const auto o = svfStep (s, input, svfGain (cutoff), q);
+    return std::isfinite (o.band) ? o.band : 0.0f;
+}
+
+// High-pass output of one filter step (cutoff 20..18000 Hz, q 0.35..8).
+inline float processSvfHigh (SvfState& s, float input, float cutoff, float q) noexcept
+{
+    if (! std::isfinite (input))
+        input = 0.0f;
+    const auto o = svfStep (s, input, svfGain (cutoff), q);
+    const float hp = input - o.k * o.band - o.low;
+    return std::isfinite (hp) ? hp : 0.0f;
+}
+
+} // namespace brevanto::zentradrums::dsp
