@@ -1,0 +1,99 @@
+#pragma once
+
+#include "LinearGainRamp.h"
+#include "ZentraDrumVoice.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace brevanto::zentradrums
+{
+
+// One drum module: three voices rendered at 48 kHz, their patches, a queue of
+// scheduled triggers, volume ramps and mute fades, the conversion to the host
+// rate and the mix into the voice buses and the main bus. The processor, the
+// adapter and the modulation write its members directly.
+class ZentraDrumEngine
+{
+public:
+    static constexpr int kNumVoices = 3;
+    static constexpr int kQueueCapacity = 256;
+    static constexpr double kInternalRate = 48000.0;
+
+    // Limits of what buffers are sized from; the host may still call with
+    // any rate and block length, which is then rendered in smaller pieces.
+    static constexpr int kMaxSizingBlock = 65536;
+    static constexpr double kMinSizingRate = 8000.0;
+    static constexpr double kMaxSizingRate = 768000.0;
+
+    struct QueuedTrigger
+    {
+        std::int32_t voice = 0;
+        float velocity = 1.0f;
+        float gain = 1.0f;
+        double time = 0.0;
+        bool fired = false;
+    };
+
+    struct ResamplerState
+    {
+        std::array<float, 5> history {};
+        double position = 1.0;
+        std::int32_t writeIndex = 0;
+    };
+
+    ZentraDrumEngine();
+
+    void prepare (double sampleRate, int blockSize);
+    void beginBlock (int numSamples) noexcept;
+    void setVoiceType (int slot, ZentraDrumVoiceType type) noexcept;
+    void scheduleTrigger (int voice, float velocity, int offset) noexcept;
+
+    void processRange (juce::AudioBuffer<float>& main, int start, int count,
+                       juce::AudioBuffer<float>* bus0,
+                       juce::AudioBuffer<float>* bus1,
+                       juce::AudioBuffer<float>* bus2) noexcept;
+
+    void mixHostSample (juce::AudioBuffer<float>& main,
+                        juce::AudioBuffer<float>* const* buses,
+                        int index, float s0, float s1, float s2) noexcept;
+
+    bool isPrepared() const noexcept { return prepared; }
+    int internalCapacity() const noexcept { return static_cast<int> (internalBuffers[0].size()); }
+
+    std::array<ZentraDrumVoice, kNumVoices> voices;
+    std::array<ZentraDrumPatch, kNumVoices> patches {};
+    std::array<bool, kNumVoices> patchDirty { { true, true, true } };
+    std::array<LinearGainRamp, kNumVoices> volumeRamps {};
+    std::array<bool, kNumVoices> muted { { false, false, false } };
+    std::array<bool, kNumVoices> muteResetDone { { false, false, false } };
+    std::array<float, kNumVoices> muteFade { { 1.0f, 1.0f, 1.0f } };
+    std::array<float, kNumVoices> voiceLevel { { 0.0f, 0.0f, 0.0f } };
+    double hostSampleRate = 48000.0;
+    double internalStep = 1.0;
+    float velocitySensitivity = 0.0f;
+    float muteFadeStep = 0.00390625f;
+    bool velocitySensitivityEnabled = false;
+    std::int32_t maxBlockSize = 512;
+    std::int32_t currentBlockLength = 0;
+    bool prepared = false;
+    double resamplePosition = 1.0;
+    double internalClock = 0.0;
+    double blockStartClock = 0.0;
+    std::array<std::vector<float>, kNumVoices> internalBuffers;
+    std::array<std::vector<float>, kNumVoices> hostBuffers;
+    std::array<ResamplerState, kNumVoices> resamplers {};
+    std::array<QueuedTrigger, kQueueCapacity> triggerQueue {};
+    std::uint64_t triggerQueueSize = 0;
+    // Unsigned, so a long session wraps instead of overflowing.
+    std::array<std::uint32_t, kNumVoices> triggerCount { { 0, 0, 0 } };
+
+private:
+    void fireDueTriggers (double clock) noexcept;
+    void resample (int voice, int need, int numHostSamples) noexcept;
+};
+
+} // namespace brevanto::zentradrums
