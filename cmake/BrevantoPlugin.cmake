@@ -63,4 +63,8 @@ function(brevanto_add_plugin target)
             brevanto_voices
             juce::juce_recommended_config_flags
             juce::juce_recommended_warning_flags)
+
+    # In-process tests link the shared code and see JUCE as the plug-in does.
+    target_include_directories(${target} INTERFACE $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
+    target_compile_definitions(${target} INTERFACE $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
 endfunction()
