@@ -1,0 +1,482 @@
+#include "DigitalPlusDrumVoice.h"
+
+#include <cmath>
+
+namespace brevanto::zentradrums
+{
+
+namespace
+{
+constexpr float kRate = dsp::kInternalRate;
+constexpr float kStopLevel = 1.0e-7f;
+
+// Limits hz to lo..hi (NaN takes lo) and converts it to cycles per sample.
+inline float limitedIncrement (float hz, float lo, float hi) noexcept
+{
+    if (hz > hi)
+        return hi / kRate;
+    if (! (hz >= lo))
+        return lo / kRate;
+    return hz / kRate;
+}
+
+// One noise step followed by its value in [-1, 1).
+inline float nextBipolar (std::uint32_t& state) noexcept
+{
+    dsp::xorshift (state);
+    return dsp::bipolar (state);
+}
+} // namespace
+
+BrevantoDigitalPlusDrumVoice::BrevantoDigitalPlusDrumVoice() noexcept
+{
+    deriveSettings();
+}
+
+float BrevantoDigitalPlusDrumVoice::kickPhaseIncrement (float hz) noexcept
+{
+    return limitedIncrement (hz, 20.0f, 760.0f);
+}
+
+float BrevantoDigitalPlusDrumVoice::snarePartialIncrement (float hz) noexcept
+{
+    return limitedIncrement (hz, 20.0f, 5000.0f);
+}
+
+float BrevantoDigitalPlusDrumVoice::hatPartialIncrement (float hz) noexcept
+{
+    return limitedIncrement (hz, 80.0f, 17800.0f);
+}
+
+void BrevantoDigitalPlusDrumVoice::configure (float f, float b, float t, float d, float x, float y) noexcept
+{
+    arguments[0] = dsp::clamp01 (f);
+    arguments[1] = dsp::clamp01 (b);
+    arguments[2] = dsp::clamp01 (t);
+    arguments[3] = dsp::clamp01 (d);
+    arguments[4] = dsp::clamp01 (x);
+    arguments[5] = dsp::clamp01 (y);
+    deriveSettings();
+}
+
+void BrevantoDigitalPlusDrumVoice::deriveSettings() noexcept
+{
+    const float f = arguments[0];
+    const float b = arguments[1];
+    const float t = arguments[2];
+    const float d = arguments[3];
+    const float x = arguments[4];
+    const float y = arguments[5];
+
+    switch (kind)
+    {
+        case BrevantoDigitalPlusDrumKind::Kick:
+        {
+            kickBaseFrequency = 34.0f + 92.0f * (f * f);
+            kickSweepDepth = 0.85f + 2.55f * (0.8f * b + 0.2f) * (1.0f - 0.25f * t);
+            kickModulationDepth = 2.2f * std::pow (b, 1.35f) + 0.18f;
+            kickTone = t;
+            kickClickFactor = expert ? 1.5f * x + 0.25f : 1.0f;
+            kickFeedbackFactor = expert ? 1.5f * y + 0.25f : 1.0f;
+            kickAmplitudeDecay = envelopeCoefficient (0.08f + 0.54f * (d * d));
+            kickPitchDecay = envelopeCoefficient (0.01f + 0.06f * d);
+            kickModulationDecay = envelopeCoefficient (0.008f + 0.07f * b + 0.03f * d);
+            float clickTime = 0.0016f + 0.004f * t;
+            if (expert)
+                clickTime *= x + 0.5f;
+            kickClickDecay = envelopeCoefficient (clickTime);
+            kickLowPassCoefficient = onePoleCoefficient (820.0f + 4200.0f * t + 1800.0f * b);
+            break;
+        }
+
+        case BrevantoDigitalPlusDrumKind::Snare:
+        {
+            snareBaseFrequency = 115.0f + 390.0f * (f * f);
+            snareFrequency = f;
+            snareSnappy = b;
+            snareNoiseCutoff = 1400.0f + 12000.0f * (t * t);
+            snareResonanceFactor = expert ? y + 0.5f : 1.0f;
+            snareNoiseQ = (0.65f + 4.2f * t) * snareResonanceFactor;
+            snareSnapFactor = expert ? 1.6f * x + 0.2f : 1.0f;
+            snareBodyDecay = envelopeCoefficient (0.05f + 0.42f * (d * d));
+            snareNoiseDecay = envelopeCoefficient (0.025f + 0.36f * std::pow (d, 1.35f));
+            float snapTime = 0.0012f + 0.01f * t;
+            if (expert)
+                snapTime *= 0.55f + 0.9f * x;
+            snareSnapDecay = envelopeCoefficient (snapTime);
+            snarePitchDecay = envelopeCoefficient (0.006f + 0.03f * f);
+            snareBodyCoefficient = onePoleCoefficient (1400.0f + 3100.0f * f);
+            break;
+        }
+
+        case BrevantoDigitalPlusDrumKind::Hat:
+        {
+            hatBaseFrequency = 360.0f + 2200.0f * (f * f);
+            hatFrequency = f;
+            hatSnappy = b;
+            hatCutoff = 2400.0f + 13200.0f * (t * t);
+            hatQ = 0.7f + 4.6f * t;
+            hatSpreadFactor = expert ? 1.2f * x + 0.4f : 1.0f;
+            hatGritFactor = expert ? 1.1f * y + 0.45f : 1.0f;
+            hatToneDecay = envelopeCoefficient (0.012f + 0.28f * (d * d));
+            hatNoiseDecay = envelopeCoefficient (0.01f + 0.22f * (d * d));
+            break;
+        }
+    }
+}
+
+void BrevantoDigitalPlusDrumVoice::setKind (int newKind, bool newExpert) noexcept
+{
+    const auto k = newKind <= 0 ? BrevantoDigitalPlusDrumKind::Kick
+                 : newKind == 1 ? BrevantoDigitalPlusDrumKind::Snare
+                                : BrevantoDigitalPlusDrumKind::Hat;
+    setKind (k, newExpert);
+}
+
+void BrevantoDigitalPlusDrumVoice::setKind (BrevantoDigitalPlusDrumKind newKind, bool newExpert) noexcept
+{
+    const auto raw = static_cast<std::int32_t> (newKind);
+    if (raw < 0 || raw > 2)
+    {
+        setKind (static_cast<int> (raw), newExpert);
+        return;
+    }
+
+    if (newKind == kind && newExpert == expert)
+        return;
+
+    kind = newKind;
+    expert = newExpert;
+    clearRunningState();
+    noiseState = kNoiseSeed;
+    active = false;
+    deriveSettings();
+}
+
+void BrevantoDigitalPlusDrumVoice::reset() noexcept
+{
+    active = false;
+    clearRunningState();
+    noiseState = kNoiseSeed;
+}
+
+void BrevantoDigitalPlusDrumVoice::clearRunningState() noexcept
+{
+    kickPhase = 0.0f;
+    kickLowPassState = 0.0f;
+    kickFeedbackState = 0.0f;
+    for (float& p : snarePhases)
+        p = 0.0f;
+    snareBodyState = 0.0f;
+    for (float& p : hatPhases)
+        p = 0.0f;
+    stop();
+}
+
+void BrevantoDigitalPlusDrumVoice::stop() noexcept
+{
+    active = false;
+
+    kickAmplitudeEnvelope = 0.0f;
+    kickPitchEnvelope = 0.0f;
+    kickModulationEnvelope = 0.0f;
+    kickClickEnvelope = 0.0f;
+    kickLowPassState = 0.0f;
+    kickFeedbackState = 0.0f;
+
+    snareBodyEnvelope = 0.0f;
+    snareNoiseEnvelope = 0.0f;
+    snareSnapEnvelope = 0.0f;
+    snarePitchEnvelope = 0.0f;
+    snareBandState = {};
+    snareHighState = {};
+    snareBodyState = 0.0f;
+
+    hatToneEnvelope = 0.0f;
+    hatNoiseEnvelope = 0.0f;
+    hatNoiseClockPhase = 0.0f;
+    hatHeldNoise = 0.0f;
+    hatBandState = {};
+    hatHighState = {};
+}
+
+void BrevantoDigitalPlusDrumVoice::trigger (float level) noexcept
+{
+    float L = level;
+    if (! std::isfinite (L) || L < 0.0f)
+        L = 0.0f;
+    else if (L > 1.0f)
+        L = 1.0f;
+
+    active = L > 0.0f;
+
+    switch (kind)
+    {
+        case BrevantoDigitalPlusDrumKind::Kick:
+        {
+            const float punch = arguments[1];
+            kickPhase = 0.0f;
+            kickAmplitudeEnvelope = L;
+            kickPitchEnvelope = L;
+            kickModulationEnvelope = (0.65f + 0.35f * punch) * L;
+            kickClickEnvelope = (0.55f + 0.45f * kickTone) * L * kickClickFactor;
+            break;
+        }
+
+        case BrevantoDigitalPlusDrumKind::Snare:
+            snarePhases[0] = 0.0f;
+            snarePhases[1] = 0.125f;
+            snarePhases[2] = 0.375f;
+            snareBodyEnvelope = L;
+            snareNoiseEnvelope = L * snareSnappy;
+            snareSnapEnvelope = (0.2f + 0.65f * snareSnappy) * L * snareSnappy * snareSnapFactor;
+            snarePitchEnvelope = (0.55f + 0.45f * snareFrequency) * L;
+            break;
+
+        case BrevantoDigitalPlusDrumKind::Hat:
+            hatPhases[0] = 0.0f;
+            hatPhases[1] = 0.17f;
+            hatPhases[2] = 0.31f;
+            hatPhases[3] = 0.49f;
+            hatPhases[4] = 0.63f;
+            hatPhases[5] = 0.82f;
+            hatNoiseClockPhase = 1.0f;
+            hatHeldNoise = 0.0f;
+            hatToneEnvelope = (1.05f + 0.25f * hatFrequency) * L;
+            hatNoiseEnvelope = hatSnappy * L;
+            break;
+    }
+}
+
+float BrevantoDigitalPlusDrumVoice::process() noexcept
+{
+    if (! active)
+        return 0.0f;
+
+    float sample = 0.0f;
+    switch (kind)
+    {
+        case BrevantoDigitalPlusDrumKind::Kick:  sample = processKick(); break;
+        case BrevantoDigitalPlusDrumKind::Snare: sample = processSnare(); break;
+        case BrevantoDigitalPlusDrumKind::Hat:   sample = processHat(); break;
+    }
+
+    if (! std::isfinite (sample))
+    {
+        stop();
+        return 0.0f;
+    }
+
+    flushState();
+    return dsp::clampf (sample, -1.0f, 1.0f);
+}
+
+void BrevantoDigitalPlusDrumVoice::flushState() noexcept
+{
+    using dsp::flush;
+
+    kickAmplitudeEnvelope = flush (kickAmplitudeEnvelope);
+    kickPitchEnvelope = flush (kickPitchEnvelope);
+    kickModulationEnvelope = flush (kickModulationEnvelope);
+    kickClickEnvelope = flush (kickClickEnvelope);
+    kickLowPassState = flush (kickLowPassState);
+    kickFeedbackState = flush (kickFeedbackState);
+
+    snareBodyEnvelope = flush (snareBodyEnvelope);
+    snareNoiseEnvelope = flush (snareNoiseEnvelope);
+    snareSnapEnvelope = flush (snareSnapEnvelope);
+    snarePitchEnvelope = flush (snarePitchEnvelope);
+    snareBodyState = flush (snareBodyState);
+    snareBandState.ic1 = flush (snareBandState.ic1);
+    snareBandState.ic2 = flush (snareBandState.ic2);
+    snareHighState.ic1 = flush (snareHighState.ic1);
+    snareHighState.ic2 = flush (snareHighState.ic2);
+
+    hatToneEnvelope = flush (hatToneEnvelope);
+    hatNoiseEnvelope = flush (hatNoiseEnvelope);
+    hatHeldNoise = flush (hatHeldNoise);
+    hatBandState.ic1 = flush (hatBandState.ic1);
+    hatBandState.ic2 = flush (hatBandState.ic2);
+    hatHighState.ic1 = flush (hatHighState.ic1);
+    hatHighState.ic2 = flush (hatHighState.ic2);
+}
+
+float BrevantoDigitalPlusDrumVoice::processKick() noexcept
+{
+    const float punch = arguments[1];
+    const float tone = kickTone;
+
+    const float v = kickModulationEnvelope * kickModulationDepth;
+    const float F = kickBaseFrequency * (1.0f + kickPitchEnvelope * kickSweepDepth + 0.24f * v);
+    kickPhase = dsp::wrap (kickPhase + kickPhaseIncrement (F));
+
+    const float q = kickFeedbackState * tone * 0.055f * kickFeedbackFactor;
+    const float m = kickPhase + 0.055f * v * sine ((1.0f + 0.55f * punch) * kickPhase + q) + q;
+
+    const float s = sine (m);
+    const float w = dsp::wrap (m);
+    const float triangle = w < 0.5f ? 4.0f * w - 1.0f : 3.0f - 4.0f * w;
+
+    const float n = nextBipolar (noiseState);
+
+    float drive = 1.08f + 0.85f * tone + 0.38f * punch;
+    if (expert)
+        drive += 0.22f * (kickFeedbackFactor - 1.0f);
+
+    const float raw = softClip (drive * (n * kickClickEnvelope * (0.018f + 0.03f * tone)
+                                         + kickAmplitudeEnvelope * (s + (0.08f + 0.2f * tone) * (triangle - s))));
+
+    kickLowPassState += (raw - kickLowPassState) * kickLowPassCoefficient;
+    kickFeedbackState = 0.65f * kickFeedbackState + 0.35f * kickLowPassState;
+
+    kickAmplitudeEnvelope *= kickAmplitudeDecay;
+    kickPitchEnvelope *= kickPitchDecay;
+    kickModulationEnvelope *= kickModulationDecay;
+    kickClickEnvelope *= kickClickDecay;
+
+    if (kickAmplitudeEnvelope < kStopLevel && kickClickEnvelope < kStopLevel
+        && std::fabs (kickLowPassState) < kStopLevel)
+    {
+        stop();
+        return 0.0f;
+    }
+
+    return 0.9f * kickLowPassState;
+}
+
+float BrevantoDigitalPlusDrumVoice::processSnare() noexcept
+{
+    const float freq = snareFrequency;
+    const float snappy = snareSnappy;
+
+    const float p = 1.0f + (0.65f + 1.15f * freq) * snarePitchEnvelope;
+    const float base = snareBaseFrequency * p;
+    const float partialHz[3] = { base,
+                                 (1.42f + 0.12f * freq) * snareBaseFrequency * p,
+                                 (2.08f + 0.28f * freq) * snareBaseFrequency * p };
+
+    float partial[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        snarePhases[i] = dsp::wrap (snarePhases[i] + snarePartialIncrement (partialHz[i]));
+        const float m = snarePhases[i] + 0.035f * snarePitchEnvelope * std::sin (dsp::kPi * snarePhases[i]);
+        partial[i] = sine (m);
+    }
+
+    snareBodyState += (0.62f * partial[0] + 0.28f * partial[1] + 0.16f * partial[2] - snareBodyState)
+                      * snareBodyCoefficient;
+    float body = snareBodyState * snareBodyEnvelope;
+    if (expert)
+        body *= 0.92f + 0.08f * snareResonanceFactor;
+
+    float noise = 0.0f;
+    if (snappy > 1.0e-5f && snareNoiseEnvelope > kStopLevel)
+    {
+        const float u = 0.5f * nextBipolar (noiseState) + 0.5f;
+        float burst = 0.0f;
+        if (u < 0.02f + 0.18f * (snappy * snappy))
+            burst = 0.52f * nextBipolar (noiseState);
+
+        const float n = 0.72f * nextBipolar (noiseState) + burst;
+
+        const float band = processSvfBand (snareBandState, n, snareNoiseCutoff, snareNoiseQ);
+        const float high = processSvfHigh (snareHighState, n, 0.55f * snareNoiseCutoff, 0.8f);
+
+        noise = (0.65f * band + 0.35f * high) * snareNoiseEnvelope * (0.85f + 0.45f * snappy);
+        if (expert)
+            noise *= 0.7f + 0.3f * snareResonanceFactor;
+    }
+
+    float click = (0.035f + 0.05f * snappy) * snareSnapEnvelope;
+    if (! (snarePhases[0] < 0.5f))
+        click = -click;
+
+    const float mix = (0.68f + 0.25f * (1.0f - snappy)) * body + noise + click;
+
+    snareBodyEnvelope *= snareBodyDecay;
+    snareNoiseEnvelope *= snareNoiseDecay;
+    snareSnapEnvelope *= snareSnapDecay;
+    snarePitchEnvelope *= snarePitchDecay;
+
+    if (snareBodyEnvelope < kStopLevel && snareNoiseEnvelope < kStopLevel && snareSnapEnvelope < kStopLevel
+        && std::fabs (snareBodyState) < kStopLevel)
+        stop();
+
+    return 0.76f * softClip ((1.15f + 0.32f * freq) * mix);
+}
+
+float BrevantoDigitalPlusDrumVoice::processHat() noexcept
+{
+    static constexpr float ratios[6] = { 1.0f, 1.291f, 1.618f, 2.097f, 2.731f, 3.413f };
+
+    const float freq = hatFrequency;
+    const float snappy = hatSnappy;
+    const float bend = 0.12f + 0.22f * freq;
+
+    float sum = 0.0f;
+    for (int i = 0; i < 6; ++i)
+    {
+        const float fi = static_cast<float> (i);
+        const float F = hatBaseFrequency * ratios[i]
+                        * (1.0f + hatSpreadFactor * freq * (0.03f * fi + 0.018f * (fi * fi)));
+        hatPhases[i] = dsp::wrap (hatPhases[i] + hatPartialIncrement (F));
+        const float m = hatPhases[i] + 0.025f * freq * sine (2.0f * hatPhases[i]);
+        const float o = sine (m);
+        const float sign = o >= 0.0f ? 1.0f : -1.0f;
+        const float bent = o + (sign - o) * bend;
+        sum += bent * (0.2f - 0.01f * fi);
+    }
+
+    float noise = 0.0f;
+    if (snappy > 1.0e-5f && hatNoiseEnvelope > kStopLevel)
+    {
+        const float tone = arguments[2];
+        hatNoiseClockPhase += (900.0f + 11800.0f * (1.0f - 0.55f * snappy) * (0.35f + 0.65f * tone)) / kRate;
+        if (hatNoiseClockPhase >= 1.0f)
+        {
+            hatHeldNoise = nextBipolar (noiseState);
+            hatNoiseClockPhase = dsp::wrap (hatNoiseClockPhase);
+        }
+
+        const float u = 0.5f * nextBipolar (noiseState) + 0.5f;
+        float burst = 0.0f;
+        if (u < 0.012f + 0.2f * (snappy * snappy))
+            burst = 0.6f * nextBipolar (noiseState);
+
+        noise = (0.7f * hatHeldNoise + burst) * hatNoiseEnvelope * snappy;
+    }
+
+    const float in = (0.62f + 0.3f * (1.0f - snappy)) * sum * hatToneEnvelope + noise;
+
+    const float band = processSvfBand (hatBandState, in, hatCutoff, hatQ);
+    const float high = processSvfHigh (hatHighState, in, 0.72f * hatCutoff, 0.75f);
+
+    float y = (0.72f * band + 0.42f * high) * (1.12f + 0.72f * freq);
+    if (expert)
+    {
+        y *= hatGritFactor;
+        y += 0.08f * (hatGritFactor - 1.0f) * (y * y * y);
+    }
+
+    float sample;
+    if (! std::isfinite (y))
+        sample = 0.0f;
+    else if (y < -8.0f)
+        sample = -0.71999985f;
+    else if (y > 8.0f)
+        sample = 0.71999985f;
+    else
+        sample = 0.72f * std::tanh (y);
+
+    hatToneEnvelope *= hatToneDecay;
+    hatNoiseEnvelope *= hatNoiseDecay;
+
+    if (hatToneEnvelope < kStopLevel && hatNoiseEnvelope < kStopLevel
+        && std::fabs (hatBandState.ic1) < kStopLevel && std::fabs (hatBandState.ic2) < kStopLevel
+        && std::fabs (hatHighState.ic1) < kStopLevel && std::fabs (hatHighState.ic2) < kStopLevel)
+        stop();
+
+    return sample;
+}
+
+} // namespace brevanto::zentradrums

@@ -1,0 +1,246 @@
+#include "TomDrumVoice.h"
+
+#include <cmath>
+
+namespace brevanto::zentradrums
+{
+
+namespace
+{
+constexpr float kRate = dsp::kInternalRate;
+constexpr float kStopLevel = 1.0e-7f;
+constexpr float kLnOneTenMillionth = -16.118095f; // ln(1e-7)
+constexpr float kPhaseModulationOffsets[4] = { 0.12f, 0.16f, 0.2f, 0.24f };
+} // namespace
+
+BrevantoTomDrumVoice::BrevantoTomDrumVoice() noexcept
+{
+    deriveSettings();
+}
+
+float BrevantoTomDrumVoice::decayToSilenceCoefficient (float seconds) noexcept
+{
+    if (! std::isfinite (seconds))
+        seconds = 0.001f;
+    seconds = dsp::clampf (seconds, 0.001f, 4.0f);
+    return std::exp (kLnOneTenMillionth / (seconds * kRate));
+}
+
+float BrevantoTomDrumVoice::partialPhaseIncrement (float hz) noexcept
+{
+    if (hz > 16000.0f)
+        return 16000.0f / kRate;
+    if (! (hz >= 20.0f))
+        return 20.0f / kRate;
+    return hz / kRate;
+}
+
+void BrevantoTomDrumVoice::configure (float f, float b, float t, float d) noexcept
+{
+    arguments[0] = dsp::clamp01 (f);
+    arguments[1] = dsp::clamp01 (b);
+    arguments[2] = dsp::clamp01 (t);
+    arguments[3] = dsp::clamp01 (d);
+    deriveSettings();
+}
+
+void BrevantoTomDrumVoice::deriveSettings() noexcept
+{
+    const float f = arguments[0];
+    const float b = arguments[1];
+    const float t = arguments[2];
+    const float d = arguments[3];
+    const auto S = decayToSilenceCoefficient;
+
+    auto setPartials = [this] (const float (&ratios)[4], const float (&amplitudes)[4], const float (&drops)[4],
+                               const float (&times)[4]) noexcept
+    {
+        for (int i = 0; i < 4; ++i)
+        {
+            partialRatios[i] = ratios[i];
+            partialAmplitudes[i] = amplitudes[i];
+            partialDropScales[i] = drops[i];
+            partialDecays[i] = decayToSilenceCoefficient (times[i]);
+        }
+    };
+
+    switch (kind)
+    {
+        case 0:
+        {
+            baseFrequency = 55.0f + 118.0f * std::pow (f, 1.3f);
+            pitchDropDepth = 0.24f + 1.08f * std::pow (b, 1.25f);
+            pitchDecay = S (0.026f + 0.07f * b);
+            const float T = 0.135f + 0.53f * std::pow (d, 1.65f);
+            setPartials ({ 1.0f, 1.38f + 0.05f * t, 1.92f + 0.18f * t, 2.74f + 0.1f * t },
+                         { 0.9f, 0.26f + 0.14f * t, 0.12f + 0.12f * t, 0.05f + 0.08f * t },
+                         { 1.0f, 0.78f, 0.56f, 0.38f },
+                         { T, (0.74f + 0.14f * t) * T, (0.52f + 0.18f * t) * T, (0.38f + 0.18f * t) * T });
+            clickFrequency = 620.0f + 2100.0f * t;
+            clickAmplitude = 0.08f + 0.16f * b;
+            clickDecay = S (0.0035f + 0.007f * (1.0f - t));
+            modulatorFrequency = (1.54f + 0.12f * t) * baseFrequency;
+            modulatorDepth = 0.005f + 0.02f * t * b;
+            modulatorDecay = S (0.03f + 0.08f * b);
+            lowPassCoefficient = onePoleCoefficient (420.0f + 5200.0f * (t * t));
+            dryMix = 0.08f + 0.24f * t;
+            drive = 1.1f + 0.65f * b;
+            outputGain = 0.46f;
+            break;
+        }
+
+        case 1:
+        {
+            baseFrequency = 92.0f + 225.0f * std::pow (f, 1.22f);
+            pitchDropDepth = 0.07f + 0.22f * b;
+            pitchDecay = S (0.018f + 0.036f * b);
+            const float T = 0.095f + 0.38f * std::pow (d, 1.45f);
+            setPartials ({ 1.0f, 1.44f + 0.04f * t, 1.82f + 0.18f * t, 2.46f + 0.22f * b },
+                         { 0.76f, 0.42f + 0.1f * t, 0.18f + 0.1f * b, 0.08f + 0.1f * t },
+                         { 1.0f, 0.66f, 0.48f, 0.32f },
+                         { T, (0.82f + 0.1f * t) * T, (0.62f + 0.14f * t) * T, (0.44f + 0.18f * t) * T });
+            clickFrequency = 1100.0f + 2500.0f * b + 1500.0f * t;
+            clickAmplitude = 0.1f + 0.34f * b;
+            clickDecay = S (0.002f + 0.008f * b);
+            modulatorFrequency = (1.82f + 0.25f * t) * baseFrequency;
+            modulatorDepth = 0.012f + 0.045f * b * t;
+            modulatorDecay = S (0.018f + 0.046f * b);
+            lowPassCoefficient = onePoleCoefficient (680.0f + 7000.0f * (t * t));
+            dryMix = 0.1f + 0.31f * t;
+            drive = 1.05f + 0.45f * b;
+            outputGain = 0.43f;
+            break;
+        }
+
+        default:
+        {
+            baseFrequency = 185.0f + 520.0f * std::pow (f, 1.23f);
+            pitchDropDepth = 0.06f + 0.5f * std::pow (b, 1.2f);
+            pitchDecay = S (0.012f + 0.05f * b);
+            const float T = 0.055f + 0.27f * std::pow (d, 1.35f);
+            setPartials ({ 1.0f, 1.58f + 0.12f * b, 2.34f + 0.24f * t, 3.18f + 0.4f * b },
+                         { 0.64f, 0.34f + 0.1f * t, 0.18f + 0.12f * b, 0.08f + 0.12f * t },
+                         { 1.0f, 0.72f, 0.52f, 0.4f },
+                         { T, (0.7f + 0.12f * t) * T, (0.5f + 0.15f * t) * T, (0.35f + 0.15f * t) * T });
+            clickFrequency = 2600.0f + 5200.0f * t;
+            clickAmplitude = 0.07f + 0.18f * t;
+            clickDecay = S (0.0016f + 0.0045f * t);
+            modulatorFrequency = (1.9f + 0.65f * b) * baseFrequency;
+            modulatorDepth = 0.03f + 0.155f * b;
+            modulatorDecay = S (0.012f + 0.06f * b);
+            lowPassCoefficient = onePoleCoefficient (1200.0f + 10000.0f * (t * t));
+            dryMix = 0.13f + 0.38f * t;
+            drive = 1.04f + 0.58f * b;
+            outputGain = 0.39f;
+            break;
+        }
+    }
+}
+
+void BrevantoTomDrumVoice::setKind (int newKind) noexcept
+{
+    const std::int32_t k = newKind < 0 ? 0 : (newKind > 2 ? 2 : newKind);
+    if (k == kind)
+        return;
+
+    kind = k;
+    clearRunningState();
+    deriveSettings();
+}
+
+void BrevantoTomDrumVoice::reset() noexcept
+{
+    clearRunningState();
+}
+
+// Ends the sound: the sounding flag, every envelope and the low-pass state.
+void BrevantoTomDrumVoice::silence() noexcept
+{
+    active = false;
+    for (float& e : partialEnvelopes)
+        e = 0.0f;
+    pitchEnvelope = 0.0f;
+    clickEnvelope = 0.0f;
+    modulatorEnvelope = 0.0f;
+    lowPassState = 0.0f;
+}
+
+// Silence plus every phase back to 0.
+void BrevantoTomDrumVoice::clearRunningState() noexcept
+{
+    silence();
+    for (float& p : partialPhases)
+        p = 0.0f;
+    clickPhase = 0.0f;
+    modulatorPhase = 0.0f;
+}
+
+void BrevantoTomDrumVoice::trigger (float velocity) noexcept
+{
+    if (! std::isfinite (velocity) || velocity <= 0.0f)
+    {
+        silence();
+        return;
+    }
+
+    const float L = velocity < 1.0f ? velocity : 1.0f;
+    pitchEnvelope = L;
+    clickEnvelope = L;
+    modulatorEnvelope = L;
+    for (int i = 0; i < 4; ++i)
+        partialEnvelopes[i] = L * partialAmplitudes[i];
+    partialPhases[0] = 0.0f;
+    partialPhases[1] = 0.147f;
+    partialPhases[2] = 0.318f;
+    partialPhases[3] = 0.533f;
+    clickPhase = 0.0f;
+    modulatorPhase = 0.25f;
+    lowPassState = 0.0f;
+    active = true;
+}
+
+float BrevantoTomDrumVoice::process() noexcept
+{
+    if (! active)
+        return 0.0f;
+
+    modulatorPhase = dsp::wrap (modulatorPhase + modulatorFrequency / kRate);
+    const float m = sine (modulatorPhase) * modulatorEnvelope * modulatorDepth;
+
+    float x = 0.0f;
+    for (int i = 0; i < 4; ++i)
+    {
+        const float hz = (1.0f + pitchDropDepth * partialDropScales[i] * pitchEnvelope) * baseFrequency
+                         * partialRatios[i];
+        partialPhases[i] = dsp::wrap (partialPhases[i] + partialPhaseIncrement (hz));
+        x += sine (partialPhases[i] + kPhaseModulationOffsets[i] * m) * partialEnvelopes[i];
+        partialEnvelopes[i] = dsp::flush (partialEnvelopes[i] * partialDecays[i]);
+    }
+
+    clickPhase = dsp::wrap (clickPhase + clickFrequency / kRate);
+    const float clickOut = clickEnvelope * clickAmplitude * sine (clickPhase);
+
+    clickEnvelope = dsp::flush (clickEnvelope * clickDecay);
+    modulatorEnvelope = dsp::flush (modulatorEnvelope * modulatorDecay);
+    pitchEnvelope = dsp::flush (pitchEnvelope * pitchDecay);
+
+    x += clickOut;
+
+    const float y = dsp::flush (lowPassState + (x - lowPassState) * lowPassCoefficient);
+    lowPassState = y;
+
+    const float out = outputGain * softClip ((y + (x - y) * dryMix) * drive);
+
+    bool quiet = std::fabs (y) <= kStopLevel && pitchEnvelope <= kStopLevel && clickEnvelope <= kStopLevel
+                 && modulatorEnvelope <= kStopLevel;
+    for (const float e : partialEnvelopes)
+        quiet = quiet && e <= kStopLevel;
+    if (quiet)
+        silence();
+
+    if (! std::isfinite (out))
+        return 0.0f;
+    return dsp::clampf (out, -1.0f, 1.0f);
+}
+
+} // namespace brevanto::zentradrums
