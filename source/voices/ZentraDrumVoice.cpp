@@ -1,57 +1,473 @@
 #include "ZentraDrumVoice.h"
 
+#include "ZentraTables.h"
+
 #include <cmath>
 
 namespace brevanto::zentradrums
 {
 
+namespace
+{
+    enum class Family
+    {
+        FixedPoint,
+        Analog,
+        DigitalPlus,
+        Tom,
+        Wood,
+        Clap,
+        Ride,
+        Cowbell,
+        Cymbal,
+        None
+    };
+
+    Family familyOf (ZentraDrumVoiceType t) noexcept
+    {
+        const int v = static_cast<int> (t);
+        if (v >= 0 && v <= 3)
+            return Family::FixedPoint;
+        if (v >= 4 && v <= 9)
+            return Family::Analog;
+        if (v >= 10 && v <= 15)
+            return Family::DigitalPlus;
+        if (v >= 16 && v <= 18)
+            return Family::Tom;
+        if (v >= 19 && v <= 23)
+            return Family::Wood;
+        switch (v)
+        {
+            case Clap: return Family::Clap;
+            case Ride: return Family::Ride;
+            case Cowbell: return Family::Cowbell;
+            case LegacyCymbal: return Family::Cymbal;
+            default: return Family::None;
+        }
+    }
+
+    // Analog types 4..9: kind 0 kick, 1 snare, 2 hat; the odd types are expert.
+    int analogKind (ZentraDrumVoiceType t) noexcept { return (static_cast<int> (t) - 4) / 2; }
+    bool analogExpert (ZentraDrumVoiceType t) noexcept { return ((672 >> static_cast<int> (t)) & 1) != 0; }
+
+    // Digital-plus types 10..15: 10/13 kick, 11/14 snare, 12/15 hat; 13..15 expert.
+    int digitalPlusKind (ZentraDrumVoiceType t) noexcept { return (static_cast<int> (t) - 10) % 3; }
+    bool digitalPlusExpert (ZentraDrumVoiceType t) noexcept { return static_cast<int> (t) >= 13; }
+
+    int tomKind (ZentraDrumVoiceType t) noexcept { return static_cast<int> (t) - 16; }
+    int woodKind (ZentraDrumVoiceType t) noexcept { return static_cast<int> (t) - 19; }
+
+    constexpr float kWordScale = 1.0f / 65535.0f;
+    constexpr float kDcBlockerPole = 0.999542f;
+    constexpr float kFullVelocity = 0.999999f;
+
+    float word (const ZentraDrumPatch& p, int i) noexcept
+    {
+        return static_cast<float> (p.words[static_cast<size_t> (i)]) * kWordScale;
+    }
+
+    short toShort (long v) noexcept
+    {
+        return static_cast<short> (v < -32768 ? -32768 : (v > 32767 ? 32767 : v));
+    }
+} // namespace
+
+//==============================================================================
+ZentraDrumVoice::ZentraDrumVoice (ZentraDrumVoiceType t) noexcept
+    : type (t)
+{
+    // Build the fixed-point tables here, never on the audio thread.
+    (void) zentra::tables();
+    reset();
+}
+
+//==============================================================================
+void ZentraDrumVoice::resetFixedPointGenerator() noexcept
+{
+    switch (type)
+    {
+        case ClassicBassDrum:
+            bassDrum.reset();
+            break;
+        case ClassicSnareDrum:
+            snareDrum.reset();
+            hiHat.reset();
+            hiHatMode = false;
+            break;
+        case DigitalBassDrum:
+        case DigitalSnareDrum:
+            fmDrum.reset();
+            break;
+        default:
+            break;
+    }
+}
+
+void ZentraDrumVoice::applyFixedPointPatch (const ZentraDrumPatch& patch) noexcept
+{
+    switch (type)
+    {
+        case ClassicBassDrum:
+            bassDrum.applyPatch (patch.words, patch.halfMode);
+            break;
+        case ClassicSnareDrum:
+            snareDrum.applyPatch (patch.words, patch.halfMode, hiHatMode);
+            break;
+        case DigitalBassDrum:
+            fmDrum.applyPatch (patch.words, patch.halfMode, zentra::bd_map);
+            break;
+        case DigitalSnareDrum:
+            fmDrum.applyPatch (patch.words, patch.halfMode, zentra::sd_map);
+            break;
+        default:
+            break;
+    }
+}
+
+void ZentraDrumVoice::triggerFixedPoint() noexcept
+{
+    switch (type)
+    {
+        case ClassicBassDrum:
+            bassDrum.trigger();
+            break;
+        case ClassicSnareDrum:
+            if (hiHatMode)
+                hiHat.trigger();
+            else
+                snareDrum.trigger();
+            break;
+        case DigitalBassDrum:
+        case DigitalSnareDrum:
+            fmDrum.trigger();
+            break;
+        default:
+            break;
+    }
+}
+
+std::int16_t ZentraDrumVoice::renderFixedPoint() noexcept
+{
+    switch (type)
+    {
+        case ClassicBassDrum: return bassDrum.render();
+        case ClassicSnareDrum: return hiHatMode ? hiHat.render() : snareDrum.render();
+        case DigitalBassDrum:
+        case DigitalSnareDrum: return fmDrum.render();
+        default: return 0;
+    }
+}
+
+//==============================================================================
 void ZentraDrumVoice::reset() noexcept
 {
+    switch (familyOf (type))
+    {
+        case Family::FixedPoint:
+            resetFixedPointGenerator();
+            break;
+        case Family::Analog:
+            analog.setKindAndExpert (analogKind (type), analogExpert (type));
+            analog.reset();
+            break;
+        case Family::DigitalPlus:
+            digitalPlus.setKind (digitalPlusKind (type), digitalPlusExpert (type));
+            digitalPlus.reset();
+            break;
+        case Family::Tom:
+            tom.setKind (tomKind (type));
+            tom.reset();
+            break;
+        case Family::Wood:
+            wood.setKind (woodKind (type));
+            wood.reset();
+            break;
+        case Family::Clap:
+            clap.reset();
+            break;
+        case Family::Ride:
+            ride.reset();
+            break;
+        case Family::Cowbell:
+            cowbell.reset();
+            break;
+        case Family::Cymbal:
+            cymbal.reset();
+            break;
+        case Family::None:
+            break;
+    }
+
     velocity = 1.0f;
-    out_ = 0.0f;
+    committedOutput = 0.0f;
     crossfadeHeld = 0.0f;
     crossfadeCounter = 0;
+    dcX1 = 0.0f;
+    dcY1 = 0.0f;
     triggerPending = false;
+    watchdogLastSample = 0;
+    watchdogRepeatCount = 0;
+    samplesSinceTrigger = 0;
+    triggeredSinceReset = false;
+    lastFixedSample = 0;
 }
 
 void ZentraDrumVoice::applyPatch (const ZentraDrumPatch& patch) noexcept
 {
     storedPatch = patch;
     hasPatch = true;
+
+    const float a0 = word (patch, 0), a1 = word (patch, 1), a2 = word (patch, 2);
+    const float a3 = word (patch, 3), a4 = word (patch, 4), a5 = word (patch, 5);
+
+    switch (familyOf (type))
+    {
+        case Family::FixedPoint:
+            applyFixedPointPatch (patch);
+            break;
+        case Family::Analog:
+            analog.setKindAndExpert (analogKind (type), analogExpert (type));
+            analog.configure (a0, a1, a2, a3, a4, a5);
+            break;
+        case Family::DigitalPlus:
+            digitalPlus.setKind (digitalPlusKind (type), digitalPlusExpert (type));
+            digitalPlus.configure (a0, a1, a2, a3, a4, a5);
+            break;
+        case Family::Tom:
+            tom.setKind (tomKind (type));
+            tom.configure (a0, a1, a2, a3);
+            break;
+        case Family::Wood:
+            wood.setKind (woodKind (type));
+            wood.configure (a0, a1, a2, a3, a4, a5);
+            break;
+        case Family::Clap:
+            clap.configure (a0, a1, a2, a3, a4, a5);
+            break;
+        case Family::Ride:
+            ride.configure (a0, a1, a2, a3, a4, a5);
+            break;
+        case Family::Cowbell:
+            cowbell.configure (a0, a1, a2, a3, a4, a5);
+            break;
+        case Family::Cymbal:
+            cymbal.configure (a0, a1, a2, a3, a4, a5);
+            break;
+        case Family::None:
+            break;
+    }
+}
+
+//==============================================================================
+float ZentraDrumVoice::dcBlock (float x) noexcept
+{
+    float y = (x - dcX1) + kDcBlockerPole * dcY1;
+    dcX1 = x;
+    if (std::fabs (y) < 1.0e-20f)
+        y = 0.0f;
+    dcY1 = y;
+    return y;
 }
 
 void ZentraDrumVoice::processInternalSample (short& out) noexcept
 {
-    triggerPending = false;
-    commitRenderedSample (0.0f, out);
+    const Family family = familyOf (type);
+    const float v = velocity;
+
+    // 1. Consume a pending trigger.
+    if (triggerPending)
+    {
+        switch (family)
+        {
+            case Family::FixedPoint:
+                watchdogLastSample = 0;
+                watchdogRepeatCount = 0;
+                samplesSinceTrigger = 0;
+                triggeredSinceReset = true;
+                triggerFixedPoint();
+                break;
+            case Family::Analog:
+                analog.trigger (v);
+                break;
+            case Family::DigitalPlus:
+                digitalPlus.trigger (v);
+                break;
+            case Family::Tom:
+                tom.trigger (v);
+                break;
+            case Family::Wood:
+                wood.trigger (v > 0.0f ? 1.0f : 0.0f);
+                break;
+            case Family::Clap:
+                if (std::isfinite (v) && v > 0.0f)
+                    clap.trigger (v < 1.0f ? v : 1.0f);
+                break;
+            case Family::Ride:
+                if (v > 0.0f)
+                    ride.trigger();
+                break;
+            case Family::Cowbell:
+                if (v > 0.0f)
+                    cowbell.trigger (1.0f);
+                break;
+            case Family::Cymbal:
+                cymbal.trigger (v > 0.0f ? 1.0f : 0.0f);
+                break;
+            case Family::None:
+                break;
+        }
+        triggerPending = false;
+    }
+
+    // 2.-3. Render and post-step.
+    float x = 0.0f;
+    switch (family)
+    {
+        case Family::FixedPoint:
+        {
+            long s = renderFixedPoint();
+            if (v < kFullVelocity)
+            {
+                const float scaled = static_cast<float> (s) * v;
+                if (std::isnan (scaled))
+                    s = 0;
+                else if (scaled >= 32767.0f)
+                    s = 32767;
+                else if (scaled <= -32768.0f)
+                    s = -32768;
+                else
+                    s = std::lroundf (scaled);
+            }
+            lastFixedSample = toShort (s);
+            x = dcBlock (static_cast<float> (lastFixedSample) / 32768.0f);
+            break;
+        }
+        case Family::Analog:
+            x = dcBlock (analog.process());
+            break;
+        case Family::DigitalPlus:
+            x = dcBlock (digitalPlus.process());
+            break;
+        case Family::Tom:
+            x = dcBlock (tom.isActive() ? tom.process() : 0.0f);
+            break;
+        case Family::Wood:
+            x = wood.process();
+            if (v < kFullVelocity)
+                x *= v;
+            break;
+        case Family::Clap:
+            x = clap.process();
+            break;
+        case Family::Ride:
+            x = ride.process();
+            if (v < kFullVelocity)
+                x *= v;
+            break;
+        case Family::Cowbell:
+            x = cowbell.isActive() ? cowbell.process() : 0.0f;
+            if (v < kFullVelocity)
+                x *= v;
+            break;
+        case Family::Cymbal:
+            x = cymbal.isActive() ? cymbal.process() : 0.0f;
+            if (v < kFullVelocity)
+                x *= v;
+            break;
+        case Family::None:
+            break;
+    }
+
+    // 4. Commit.
+    commitRenderedSample (x, out);
+
+    // 5. Watchdog, fixed-point types only.
+    if (family == Family::FixedPoint)
+        runWatchdog (lastFixedSample);
 }
 
 void ZentraDrumVoice::commitRenderedSample (float x, short& out) noexcept
 {
     if (! std::isfinite (x))
         x = 0.0f;
-    x = x < -1.0f ? -1.0f : (x > 1.0f ? 1.0f : x);
+    else
+        x = x < -1.0f ? -1.0f : (x > 1.0f ? 1.0f : x);
+
     if (crossfadeCounter > 0)
     {
-        const float w = static_cast<float> (crossfadeCounter) / 128.0f;
+        const float w = static_cast<float> (crossfadeCounter) / static_cast<float> (kCrossfadeLength);
         --crossfadeCounter;
         x = x * (1.0f - w) + w * crossfadeHeld;
     }
-    out_ = x;
-    long v = std::lround (x * 32767.0f);
-    out = static_cast<short> (v < -32768 ? -32768 : (v > 32767 ? 32767 : v));
+
+    committedOutput = x;
+    out = toShort (std::lroundf (x * 32767.0f));
 }
 
+void ZentraDrumVoice::runWatchdog (short s) noexcept
+{
+    if (! triggeredSinceReset || triggerPending || crossfadeCounter > 0)
+    {
+        watchdogRepeatCount = 0;
+        return;
+    }
+
+    if (samplesSinceTrigger <= kWatchdogArmSamples - 1)
+    {
+        ++samplesSinceTrigger;
+        watchdogRepeatCount = 0;
+        return;
+    }
+
+    if (s == 0)
+    {
+        watchdogRepeatCount = 0;
+        watchdogLastSample = 0;
+        return;
+    }
+
+    if (s != watchdogLastSample)
+    {
+        watchdogLastSample = s;
+        watchdogRepeatCount = 1;
+        return;
+    }
+
+    if (++watchdogRepeatCount < kWatchdogRepeatLimit)
+        return;
+
+    // Re-initialise the frozen generator and fade from the last sample.
+    resetFixedPointGenerator();
+    if (hasPatch)
+        applyPatch (storedPatch);
+    watchdogRepeatCount = 0;
+    samplesSinceTrigger = 0;
+    watchdogLastSample = 0;
+    triggeredSinceReset = false;
+    dcX1 = 0.0f;
+    dcY1 = 0.0f;
+    crossfadeHeld = committedOutput;
+    crossfadeCounter = kCrossfadeLength;
+}
+
+//==============================================================================
 void ZentraDrumVoice::trigger (float level) noexcept
 {
     triggerPending = true;
-    velocity = level < 1.0f ? level : 1.0f;
+    // Keeps a NaN level as it is, so each family can reject it its own way.
+    velocity = level > 1.0f ? 1.0f : level;
+    watchdogLastSample = 0;
+    watchdogRepeatCount = 0;
+    samplesSinceTrigger = 0;
+    triggeredSinceReset = false;
 }
 
 void ZentraDrumVoice::startCrossfade (float heldSample) noexcept
 {
-    crossfadeHeld = heldSample;
-    crossfadeCounter = 128;
+    if (! std::isfinite (heldSample))
+        heldSample = 0.0f;
+    crossfadeHeld = heldSample < -1.0f ? -1.0f : (heldSample > 1.0f ? 1.0f : heldSample);
+    crossfadeCounter = kCrossfadeLength;
 }
 
 } // namespace brevanto::zentradrums

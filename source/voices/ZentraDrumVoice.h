@@ -1,9 +1,23 @@
 #pragma once
 
-// PLACEHOLDER: the voice frame with its final public interface; the full frame
-// and the fixed-point generators replace this.
+// One drum voice: owns one instance of every sound generator and runs the one
+// its type selects, one 48 kHz sample per call, inside a common frame that
+// consumes triggers, applies velocity, DC-blocks, declicks type changes,
+// sanitises the committed sample and re-initialises a frozen fixed-point
+// generator.
 
+#include "AnalogDrumVoice.h"
+#include "ClapDrumVoice.h"
+#include "CowbellVoice.h"
+#include "DigitalPlusDrumVoice.h"
+#include "LegacyCymbalVoice.h"
+#include "RideCymbalVoice.h"
+#include "TomDrumVoice.h"
+#include "WoodPercussionVoice.h"
 #include "ZentraDrumTypes.h"
+#include "ZentraFixedPointDrums.h"
+
+#include <cstdint>
 
 namespace brevanto::zentradrums
 {
@@ -11,31 +25,108 @@ namespace brevanto::zentradrums
 class ZentraDrumVoice
 {
 public:
-    explicit ZentraDrumVoice (ZentraDrumVoiceType t = ClassicBassDrum) noexcept : type (t) { reset(); }
+    // Length of the declick crossfade in samples.
+    static constexpr int kCrossfadeLength = 128;
+    // Samples after a trigger before the watchdog looks at the output (12 s).
+    static constexpr std::int32_t kWatchdogArmSamples = 576000;
+    // Consecutive equal non-zero samples that count as a frozen generator.
+    static constexpr std::int32_t kWatchdogRepeatLimit = 32768;
+
+    explicit ZentraDrumVoice (ZentraDrumVoiceType t = ClassicBassDrum) noexcept;
 
     ZentraDrumVoiceType getType() const noexcept { return type; }
     // Stores the type only; callers reset and crossfade as they need.
     void setType (ZentraDrumVoiceType t) noexcept { type = t; }
 
+    // Resets the selected generator and the common output state; the stored
+    // patch and the other generators stay as they are.
     void reset() noexcept;
+    // Stores the patch and converts it into the selected generator's settings.
     void applyPatch (const ZentraDrumPatch& patch) noexcept;
+    // Renders and commits one sample; out receives it as a 16-bit value.
     void processInternalSample (short& out) noexcept;
+    // Sanitises (non-finite -> 0, limit to [-1, 1]), crossfades and stores x.
     void commitRenderedSample (float x, short& out) noexcept;
+    // Queues a note for the next sample with the level (at most 1) as velocity.
     void trigger (float level) noexcept;
+    // Starts a 128-sample crossfade from the given sample.
     void startCrossfade (float heldSample) noexcept;
-    float output() const noexcept { return out_; }
+    float output() const noexcept { return committedOutput; }
 
     const ZentraDrumPatch& getStoredPatch() const noexcept { return storedPatch; }
 
+    //==========================================================================
+    // Inspection.
+    bool hasStoredPatch() const noexcept { return hasPatch; }
+    bool isTriggerPending() const noexcept { return triggerPending; }
+    float getVelocity() const noexcept { return velocity; }
+    int getCrossfadeCounter() const noexcept { return crossfadeCounter; }
+    float getCrossfadeHeld() const noexcept { return crossfadeHeld; }
+    bool isHiHatMode() const noexcept { return hiHatMode; }
+    // The 16-bit sample of the last fixed-point render, after velocity scaling.
+    short getLastFixedPointSample() const noexcept { return lastFixedSample; }
+    short getWatchdogLastSample() const noexcept { return watchdogLastSample; }
+    std::int32_t getWatchdogRepeatCount() const noexcept { return watchdogRepeatCount; }
+    std::int32_t getSamplesSinceTrigger() const noexcept { return samplesSinceTrigger; }
+    bool isTriggeredSinceReset() const noexcept { return triggeredSinceReset; }
+
+    const BrevantoAnalogDrumVoice& analogGenerator() const noexcept { return analog; }
+    const BrevantoDigitalPlusDrumVoice& digitalPlusGenerator() const noexcept { return digitalPlus; }
+    const BrevantoTomDrumVoice& tomGenerator() const noexcept { return tom; }
+    const BrevantoWoodPercussionVoice& woodGenerator() const noexcept { return wood; }
+    const BrevantoClapDrumVoice& clapGenerator() const noexcept { return clap; }
+    const BrevantoRideCymbalVoice& rideGenerator() const noexcept { return ride; }
+    const BrevantoLegacyCymbalVoice& cymbalGenerator() const noexcept { return cymbal; }
+    const BrevantoCowbellVoice& cowbellGenerator() const noexcept { return cowbell; }
+
+    // The fixed-point generator states (mutable for tests that need to force a state).
+    zentra::FixedBassDrum& fixedBassDrum() noexcept { return bassDrum; }
+    zentra::FixedSnareDrum& fixedSnareDrum() noexcept { return snareDrum; }
+    zentra::FixedHiHat& fixedHiHat() noexcept { return hiHat; }
+    zentra::FixedFmDrum& fixedFmDrum() noexcept { return fmDrum; }
+    const zentra::FixedBassDrum& fixedBassDrum() const noexcept { return bassDrum; }
+    const zentra::FixedSnareDrum& fixedSnareDrum() const noexcept { return snareDrum; }
+    const zentra::FixedHiHat& fixedHiHat() const noexcept { return hiHat; }
+    const zentra::FixedFmDrum& fixedFmDrum() const noexcept { return fmDrum; }
+
 private:
+    void resetFixedPointGenerator() noexcept;
+    void applyFixedPointPatch (const ZentraDrumPatch& patch) noexcept;
+    void triggerFixedPoint() noexcept;
+    std::int16_t renderFixedPoint() noexcept;
+    void runWatchdog (short s) noexcept;
+    float dcBlock (float x) noexcept;
+
     ZentraDrumVoiceType type;
     ZentraDrumPatch storedPatch;
     bool hasPatch = false;
+    short watchdogLastSample = 0;
+    std::int32_t watchdogRepeatCount = 0;
+    std::int32_t samplesSinceTrigger = 0;
+    bool triggeredSinceReset = false;
+
+    BrevantoAnalogDrumVoice analog;
+    BrevantoDigitalPlusDrumVoice digitalPlus;
+    BrevantoTomDrumVoice tom;
+    BrevantoWoodPercussionVoice wood;
+    BrevantoClapDrumVoice clap;
+    BrevantoRideCymbalVoice ride;
+    BrevantoLegacyCymbalVoice cymbal;
+    BrevantoCowbellVoice cowbell;
+    zentra::FixedBassDrum bassDrum;
+    zentra::FixedSnareDrum snareDrum;
+    zentra::FixedHiHat hiHat;
+    zentra::FixedFmDrum fmDrum;
+    bool hiHatMode = false;
+
     bool triggerPending = false;
     float velocity = 1.0f;
-    float out_ = 0.0f;
+    float committedOutput = 0.0f;
     float crossfadeHeld = 0.0f;
-    int crossfadeCounter = 0;
+    std::int32_t crossfadeCounter = 0;
+    float dcX1 = 0.0f;
+    float dcY1 = 0.0f;
+    short lastFixedSample = 0;
 };
 
 } // namespace brevanto::zentradrums

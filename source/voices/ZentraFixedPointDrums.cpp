@@ -1,0 +1,354 @@
+#include "ZentraFixedPointDrums.h"
+
+namespace zentra
+{
+namespace
+{
+
+// (w - 32768) x 896 >> 15: a pitch offset of -7..+7 semitones.
+std::int32_t pitchOffset (std::uint16_t w) noexcept
+{
+    return ((static_cast<std::int32_t> (w) - 32768) * 896) >> 15;
+}
+
+std::uint32_t square (std::uint32_t v) noexcept
+{
+    return v * v;
+}
+
+// 32640 - u^3 / 2^34 with u = 65535 - w: the resonance of the bass drum's
+// filter (16257..32640) for a decay word w.
+std::int16_t bassResonance (std::uint16_t w) noexcept
+{
+    const std::uint32_t u = 65535u - w;
+    const std::uint32_t cube = ((square (u) >> 16) * u) >> 18;
+    return static_cast<std::int16_t> (32640 - static_cast<std::int32_t> (cube));
+}
+
+std::int32_t toneCoefficientFor (std::uint32_t t) noexcept
+{
+    return static_cast<std::int32_t> ((square (t) >> 18) * 3u + 512u);
+}
+
+} // namespace
+
+//==============================================================================
+void FixedBassDrum::reset() noexcept
+{
+    pulseA.init (0, 3340);
+    pulseB.init (48, 3072);
+    pitchPulse.init (192, 4093);
+    svf.init (4224, 30593, 255);
+    frequency = 3968;
+    toneCoefficient = 12800;
+    toneState = 0;
+}
+
+void FixedBassDrum::applyPatch (const PatchWords& w, bool halfMode) noexcept
+{
+    if (! halfMode)
+    {
+        frequency = pitchOffset (w[0]) + 3968;
+        const std::uint32_t p = square (w[1]) >> 16;
+        svf.punch = static_cast<std::int32_t> (square (p) >> 24);
+        toneCoefficient = toneCoefficientFor (w[2]);
+        svf.resonance = bassResonance (w[3]);
+    }
+    else
+    {
+        frequency = 3968;
+        svf.punch = 35;
+        toneCoefficient = toneCoefficientFor ((static_cast<std::uint32_t> (w[0]) >> 1) + 8192u);
+        svf.resonance = bassResonance (w[1]);
+    }
+    svf.dirty = true;
+}
+
+void FixedBassDrum::trigger() noexcept
+{
+    pulseA.trigger (275251);
+    pulseB.trigger (-13763);
+    pitchPulse.trigger (18000);
+}
+
+std::int16_t FixedBassDrum::render() noexcept
+{
+    std::int32_t a = pulseA.step();
+    if (pulseB.counter != 0)
+        a = addWrap (a, 16384);
+    const std::int32_t e = addWrap (a, pulseB.step());
+
+    pitchPulse.step();
+    const std::int32_t pitch = pitchPulse.counter != 0 ? addWrap (frequency, 2176) : frequency;
+    if (pitch != svf.frequency)
+    {
+        svf.dirty = true;
+        svf.frequency = toInt16 (pitch);
+    }
+
+    const std::int32_t r = svf.Process<SvfMode::BandPass> (e);
+    const std::int32_t target = subWrap (addWrap (e >> 4, r), toneState);
+    toneState = addWrap (toneState, mulWrap (target, toneCoefficient) >> 15);
+    return static_cast<std::int16_t> (clampInt (toneState, -32767, 32767));
+}
+
+//==============================================================================
+void FixedSnareDrum::reset() noexcept
+{
+    pulseA.init (0, 1536);
+    pulseB.init (48, 3072);
+    pulseC.init (48, 1200);
+    noisePulse.init (0, 4094);
+    bodySvf1.init (6656, 30024, 0);
+    bodySvf2.init (8192, 27524, 0);
+    noiseSvf.init (12800, 2000, 0);
+    bodyGain1 = 22000;
+    bodyGain2 = 22000;
+    snappyLevel = 16896;
+}
+
+void FixedSnareDrum::applyPatch (const PatchWords& w, bool halfMode, bool& hiHatMode) noexcept
+{
+    const std::uint16_t tone = halfMode ? w[0] : w[1];
+    const std::uint16_t snappy = halfMode ? w[1] : w[2];
+
+    if (tone >= kHiHatOn && snappy >= kHiHatOn)
+    {
+        hiHatMode = true;
+        return;
+    }
+    if (tone <= kHiHatOff || snappy <= kHiHatOff)
+        hiHatMode = false;
+    if (hiHatMode)
+        return;
+
+    const std::int32_t p = halfMode ? 0 : pitchOffset (w[0]);
+    bodySvf1.frequency = static_cast<std::int16_t> (6656 + p);
+    bodySvf1.dirty = true;
+    bodySvf2.frequency = static_cast<std::int16_t> (8192 + p);
+    bodySvf2.dirty = true;
+    const auto noiseFrequency = static_cast<std::int16_t> (12800 + p);
+    if (noiseFrequency != noiseSvf.frequency)
+    {
+        noiseSvf.frequency = noiseFrequency;
+        noiseSvf.dirty = true;
+    }
+
+    bodyGain2 = 22000 + (tone >> 2);
+    bodyGain1 = 22000 - (tone >> 2);
+    const std::uint16_t halfSnappy = static_cast<std::uint16_t> (snappy >> 1);
+    snappyLevel = static_cast<std::uint16_t> ((halfSnappy < 28672 ? halfSnappy : 28672) + 512);
+
+    if (! halfMode)
+    {
+        bodySvf1.resonance = static_cast<std::int16_t> (29000 + (w[3] >> 5));
+        bodySvf2.resonance = static_cast<std::int16_t> (26500 + (w[3] >> 5));
+        noisePulse.decay = 4092 + (w[3] >> 14);
+    }
+    else
+    {
+        bodySvf1.resonance = 30024;
+        bodySvf2.resonance = 27524;
+        noisePulse.decay = 4094;
+    }
+}
+
+void FixedSnareDrum::trigger() noexcept
+{
+    pulseA.trigger (491520);
+    pulseB.trigger (-32768);
+    pulseC.trigger (13107);
+    noisePulse.trigger (snappyLevel);
+}
+
+std::int16_t FixedSnareDrum::render() noexcept
+{
+    const std::int32_t a = pulseA.step();
+    std::int32_t e1 = addWrap (a, pulseB.step());
+    if (pulseB.counter != 0)
+        e1 = addWrap (e1, 2621);
+    const std::int32_t b1 = addWrap (e1 >> 4, bodySvf1.Process<SvfMode::BandPass> (e1));
+
+    std::int32_t e2 = pulseC.step();
+    if (pulseC.counter != 0)
+        e2 = addWrap (e2, 13107);
+    const std::int32_t b2 = addWrap (e2 >> 4, bodySvf2.Process<SvfMode::BandPass> (e2));
+
+    const std::int32_t n = noiseSvf.Process<SvfMode::BandPass> (Random::next());
+    const std::int32_t d = noisePulse.step();
+
+    std::int32_t sum = mulWrap (b1, bodyGain1) >> 15;
+    sum = addWrap (sum, mulWrap (b2, bodyGain2) >> 15);
+    sum = addWrap (sum, mulWrap (n, d) >> 15);
+    return static_cast<std::int16_t> (clampInt (sum, -32767, 32767));
+}
+
+//==============================================================================
+void FixedHiHat::reset() noexcept
+{
+    bandSvf.init (13440, 24000, 0);
+    highSvf.init (14080, 0, 0);
+    vcaPulse.init (0, 4093);
+}
+
+void FixedHiHat::trigger() noexcept
+{
+    vcaPulse.trigger (491520);
+}
+
+std::int16_t FixedHiHat::render() noexcept
+{
+    std::int32_t high = 0;
+    for (std::size_t i = 0; i < phases.size(); ++i)
+    {
+        phases[i] += kIncrements[i];
+        if ((phases[i] & 0x80000000u) != 0)
+            ++high;
+    }
+    const std::int32_t q = 4096 * high;
+
+    const std::int32_t band1 = bandSvf.Process<SvfMode::BandPass> (q);
+    const std::int32_t band2 = bandSvf.Process<SvfMode::BandPass> (q);
+    const std::int32_t r = clampInt (addWrap (band1, band2), 0, 32767);
+
+    const std::int32_t vca = vcaPulse.step();
+    const std::int32_t y = clampInt (mulWrap (vca >> 4, r) >> 14, -32767, 32767);
+
+    const std::int32_t high1 = highSvf.Process<SvfMode::HighPass> (y);
+    const std::int32_t high2 = highSvf.Process<SvfMode::HighPass> (y);
+    return static_cast<std::int16_t> (clampInt (mulWrap (2, addWrap (high1, high2)), -32767, 32767));
+}
+
+//==============================================================================
+void FixedFmDrum::reset() noexcept
+{
+    phase = 0;
+    fmEnvelopePhase = 0xFFFFFFFFu;
+    ampEnvelopePhase = 0xFFFFFFFFu;
+    auxEnvelopePhase = 0xFFFFFFFFu;
+    previousSample = 0;
+    triggerPending = false;
+}
+
+FixedFmDrum::Inputs FixedFmDrum::morph (const std::uint16_t (&map)[10][4], std::uint16_t x, std::uint16_t y) noexcept
+{
+    const std::size_t c = static_cast<std::size_t> (x >> 14);
+    const auto t = static_cast<std::int32_t> ((4u * x) & 0xFFFFu);
+    std::uint16_t values[4] {};
+    for (std::size_t k = 0; k < 4; ++k)
+    {
+        const std::uint16_t a = toUint16 (lerp16 (map[2 * c][k], map[2 * c + 2][k], t));
+        const std::uint16_t b = toUint16 (lerp16 (map[2 * c + 1][k], map[2 * c + 3][k], t));
+        values[k] = toUint16 (lerp16 (a, b, y));
+    }
+    return { values[0], values[1], values[2], values[3] };
+}
+
+void FixedFmDrum::applyPatch (const PatchWords& w, bool halfMode, const std::uint16_t (&map)[10][4]) noexcept
+{
+    if (halfMode)
+        setInputs (morph (map, w[0], w[1]));
+    else
+        setInputs ({ w[0], w[1], w[2], w[3] });
+}
+
+void FixedFmDrum::setInputs (const Inputs& in) noexcept
+{
+    const std::int32_t f = in.frequency;
+    if (f <= 16384)
+        auxAmount = 1024;
+    else if (f <= 32768)
+        auxAmount = static_cast<std::uint16_t> (2048 - (f >> 4));
+    else
+        auxAmount = 0;
+
+    frequency = toInt16 (((9 * f) >> 6) + 3072);
+    fmAmount = static_cast<std::uint16_t> (((in.fmAmount >> 2) * 3) >> 2);
+    decay = static_cast<std::uint16_t> ((in.decay >> 1) + 16384);
+    fmDecay = static_cast<std::uint16_t> ((in.decay >> 2) + 8192);
+
+    if (in.noise < 32768)
+    {
+        const std::int32_t i = 32767 - static_cast<std::int32_t> (in.noise);
+        overdrive = static_cast<std::uint16_t> ((i * i) >> 14);
+        noise = 0;
+    }
+    else
+    {
+        const std::int32_t i = static_cast<std::int32_t> (in.noise) - 32768;
+        noise = static_cast<std::uint16_t> (5 * ((i * i) >> 17));
+        overdrive = 0;
+    }
+}
+
+std::int16_t FixedFmDrum::render() noexcept
+{
+    const std::uint32_t ampIncrement = envelopeIncrement (decay);
+    const std::uint32_t fmIncrement = envelopeIncrement (fmDecay);
+
+    if (triggerPending)
+    {
+        triggerPending = false;
+        phase = (static_cast<std::uint32_t> (fmAmount) * 16383u) >> 16;
+        fmEnvelopePhase = fmIncrement;
+        ampEnvelopePhase = ampIncrement;
+        auxEnvelopePhase = kAuxIncrement;
+    }
+    else
+    {
+        fmEnvelopePhase = addSaturating (fmEnvelopePhase, fmIncrement);
+        auxEnvelopePhase = addSaturating (auxEnvelopePhase, kAuxIncrement);
+        ampEnvelopePhase = addSaturating (ampEnvelopePhase, ampIncrement);
+    }
+
+    // Pitch: feedback of the last sample, the base note, a short upward blip
+    // and the frequency-modulation envelope.
+    std::int32_t pitch = previousSample >> 6;
+    pitch = addWrap (pitch, frequency);
+    pitch = addWrap (pitch, mulWrap (auxAmount, 65535 - envelopeValue (auxEnvelopePhase)) >> 15);
+    pitch = addWrap (pitch, mulWrap (65535 - envelopeValue (fmEnvelopePhase), fmAmount) >> 16);
+    pitch = toInt16 (pitch);
+    if (pitch > 16383)
+        pitch = 16383;
+
+    // Phase increment: octaves below the table's top octave halve it.
+    std::int32_t r = pitch - 14848;
+    std::uint32_t octaves = 0;
+    while (r < 0)
+    {
+        r += 1536;
+        ++octaves;
+    }
+    const auto& increments = lut_oscillator_increments();
+    const std::size_t j = static_cast<std::size_t> (r >> 4);
+    const std::uint32_t lo = increments[j];
+    const std::uint32_t hi = increments[j + 1];
+    const std::uint32_t interpolated = lo + (((hi - lo) * static_cast<std::uint32_t> (r & 15)) >> 4);
+    phase += octaves < 32 ? interpolated >> octaves : 0u;
+
+    const auto& sine = wav_sine();
+    const std::size_t si = static_cast<std::size_t> (phase >> 22);
+    std::int32_t s = lerp16 (sine[si], sine[si + 1], static_cast<std::int32_t> ((phase >> 6) & 0xFFFFu));
+
+    if (noise != 0)
+    {
+        const std::int32_t z = Random::next();
+        s = addWrap (mulWrap (s, 65535 - noise), mulWrap (z, noise)) >> 16;
+    }
+
+    s = mulWrap (s, 65535 - envelopeValue (ampEnvelopePhase)) >> 16;
+
+    if (overdrive != 0)
+    {
+        const std::uint32_t x = (static_cast<std::uint32_t> (s) + 32768u) * 65536u;
+        const auto& curve = wav_overdrive();
+        const std::size_t oi = static_cast<std::size_t> (x >> 22);
+        const std::int32_t o = lerp16 (curve[oi], curve[oi + 1], static_cast<std::int32_t> ((x >> 6) & 0xFFFFu));
+        s = addWrap (mulWrap (o, overdrive), mulWrap (s, 65535 - overdrive)) >> 16;
+    }
+
+    previousSample = toInt16 (s);
+    return previousSample;
+}
+
+} // namespace zentra

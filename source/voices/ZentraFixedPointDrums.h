@@ -1,0 +1,139 @@
+#pragma once
+
+// The 16-bit fixed-point drum generators: a bass drum (a resonant band-pass
+// struck by decaying pulses), a snare drum (two struck band-passes plus
+// band-passed noise), the hi-hat the snare turns into at the top of its tone
+// and snappy range (six square oscillators through a band-pass and a
+// high-pass), and an FM drum (a sine with envelope-driven frequency
+// modulation, noise and overdrive). Each renders one signed 16-bit sample per
+// call at 48 kHz; the owning voice applies velocity and converts to float.
+
+#include "ZentraFixedPoint.h"
+
+#include <array>
+#include <cstdint>
+
+namespace zentra
+{
+
+// The six parameter words of a patch (normalised value x 65535).
+using PatchWords = std::array<std::uint16_t, 6>;
+
+//==============================================================================
+struct FixedBassDrum
+{
+    DecayPulse pulseA;
+    DecayPulse pulseB;
+    DecayPulse pitchPulse;
+    Svf svf;
+    std::int32_t frequency = 3968;        // 7.7 pitch of the resonator
+    std::int32_t toneCoefficient = 12800; // in 1/32768
+    std::int32_t toneState = 0;
+
+    FixedBassDrum() noexcept { reset(); }
+
+    void reset() noexcept;
+    // halfMode false: frequency, punch, tone, decay; halfMode true: tone, decay.
+    void applyPatch (const PatchWords& w, bool halfMode) noexcept;
+    void trigger() noexcept;
+    std::int16_t render() noexcept;
+};
+
+//==============================================================================
+struct FixedSnareDrum
+{
+    static constexpr std::uint16_t kHiHatOn = 65000;
+    static constexpr std::uint16_t kHiHatOff = 64500;
+
+    DecayPulse pulseA;
+    DecayPulse pulseB;
+    DecayPulse pulseC;
+    DecayPulse noisePulse;
+    Svf bodySvf1;
+    Svf bodySvf2;
+    Svf noiseSvf;
+    std::int32_t bodyGain1 = 22000;  // in 1/32768
+    std::int32_t bodyGain2 = 22000;
+    std::uint16_t snappyLevel = 16896;
+
+    FixedSnareDrum() noexcept { reset(); }
+
+    // Snare state only; the owner resets the hi-hat and clears the mode with it.
+    void reset() noexcept;
+
+    // Switches between snare and hi-hat from the tone and snappy words (with a
+    // hysteresis band between kHiHatOff and kHiHatOn) and applies the snare
+    // settings unless the hi-hat is (still) selected.
+    // halfMode false: frequency, tone, snappy, decay; halfMode true: tone, snappy.
+    void applyPatch (const PatchWords& w, bool halfMode, bool& hiHatMode) noexcept;
+
+    void trigger() noexcept;
+    // Draws one value of the shared noise per call.
+    std::int16_t render() noexcept;
+};
+
+//==============================================================================
+struct FixedHiHat
+{
+    static constexpr std::uint32_t kIncrements[6] = { 48318382u, 71582788u, 37044092u,
+                                                      54313440u, 66214079u, 93952409u };
+
+    Svf bandSvf;
+    Svf highSvf;
+    DecayPulse vcaPulse;
+    std::array<std::uint32_t, 6> phases {};  // kept across resets
+
+    FixedHiHat() noexcept { reset(); }
+
+    void reset() noexcept;
+    void trigger() noexcept;
+    std::int16_t render() noexcept;
+};
+
+//==============================================================================
+struct FixedFmDrum
+{
+    // The four inputs {frequency, FM amount, decay, noise} at (x, y) of a morph map.
+    struct Inputs
+    {
+        std::uint16_t frequency;
+        std::uint16_t fmAmount;
+        std::uint16_t decay;
+        std::uint16_t noise;
+    };
+
+    static constexpr std::uint32_t kAuxIncrement = 4473924u;  // 960 samples (20 ms)
+
+    std::uint16_t auxAmount = 0;
+    std::int16_t frequency = 0;
+    std::uint16_t fmAmount = 0;
+    std::uint16_t decay = 0;
+    std::uint16_t fmDecay = 0;
+    std::uint16_t noise = 0;
+    std::uint16_t overdrive = 0;
+    std::int16_t previousSample = 0;
+    std::uint32_t phase = 0;
+    std::uint32_t fmEnvelopePhase = 0xFFFFFFFFu;
+    std::uint32_t ampEnvelopePhase = 0xFFFFFFFFu;
+    std::uint32_t auxEnvelopePhase = 0xFFFFFFFFu;
+    bool triggerPending = false;
+
+    // Settings of the centre patch (every input 32768) until a patch arrives.
+    FixedFmDrum() noexcept { setInputs ({ 32768, 32768, 32768, 32768 }); }
+
+    // Restarts the oscillator and finishes the envelopes; settings stay.
+    void reset() noexcept;
+
+    // halfMode false: the inputs are words 0..3; halfMode true: they come from
+    // the morph map at x = word 0, y = word 1.
+    void applyPatch (const PatchWords& w, bool halfMode, const std::uint16_t (&map)[10][4]) noexcept;
+    void setInputs (const Inputs& in) noexcept;
+    static Inputs morph (const std::uint16_t (&map)[10][4], std::uint16_t x, std::uint16_t y) noexcept;
+
+    // The note starts with the next render.
+    void trigger() noexcept { triggerPending = true; }
+    // Draws one value of the shared noise per call while the noise amount is not 0.
+    std::int16_t render() noexcept;
+};
+
+} // namespace zentra
