@@ -50,8 +50,84 @@ struct HostedPlugin : ::testing::Test
 
     void setNormalised (const char* id, float value) { param (id).setValueNotifyingHost (value); }
 
+    // Sets a choice parameter to an index.
+    void setChoice (const char* id, int index, int numChoices)
+    {
+        param (id).setValueNotifyingHost ((float) index / (float) (numChoices - 1));
+    }
+
+    // Runs one short preparation so pending parameter changes reach the
+    // plug-in and a changed generator has finished its declick before the
+    // next render starts.
+    void settle()
+    {
+        plugin->prepareToPlay (48000.0, 512);
+        juce::AudioBuffer<float> buffer (std::max (1, plugin->getTotalNumOutputChannels()), 512);
+        juce::MidiBuffer midi;
+        plugin->processBlock (buffer, midi);
+        plugin->releaseResources();
+    }
+
     std::unique_ptr<juce::AudioPluginInstance> plugin;
     juce::PluginDescription description;
+};
+
+// Drives a hosted plug-in block by block with notes at chosen samples.
+struct BlockRunner
+{
+    BlockRunner (juce::AudioPluginInstance& p, double rate, int block)
+        : plugin (p), sampleRate (rate), blockSize (block)
+    {
+        plugin.setRateAndBufferSizeDetails (rate, block);
+        plugin.prepareToPlay (rate, block);
+        numChannels = std::max (plugin.getTotalNumOutputChannels(), 1);
+    }
+
+    ~BlockRunner() { plugin.releaseResources(); }
+
+    struct Note
+    {
+        juce::int64 sample;
+        int note;
+        int velocity;
+        bool on = true;
+        int channel = 1;
+    };
+
+    // Renders numSamples samples in blocks of the runner's size.
+    juce::AudioBuffer<float> run (juce::int64 numSamples, const std::vector<Note>& notes = {})
+    {
+        juce::AudioBuffer<float> out (numChannels, static_cast<int> (numSamples));
+        out.clear();
+        juce::AudioBuffer<float> buffer (numChannels, std::max (blockSize, 1));
+        juce::MidiBuffer midi;
+
+        for (juce::int64 pos = 0; pos < numSamples; pos += blockSize)
+        {
+            const int n = static_cast<int> (std::min<juce::int64> (blockSize, numSamples - pos));
+            buffer.setSize (numChannels, n, false, false, true);
+            midi.clear();
+            for (const auto& note : notes)
+            {
+                const auto at = note.sample - (position + pos);
+                if (at >= 0 && at < n)
+                    midi.addEvent (note.on ? juce::MidiMessage::noteOn (note.channel, note.note, (juce::uint8) note.velocity)
+                                           : juce::MidiMessage::noteOff (note.channel, note.note),
+                                   static_cast<int> (at));
+            }
+            plugin.processBlock (buffer, midi);
+            for (int ch = 0; ch < numChannels; ++ch)
+                out.copyFrom (ch, static_cast<int> (pos), buffer, ch, 0, n);
+        }
+        position += numSamples;
+        return out;
+    }
+
+    juce::AudioPluginInstance& plugin;
+    double sampleRate;
+    int blockSize;
+    int numChannels = 2;
+    juce::int64 position = 0;
 };
 
 inline bool allFinite (const juce::AudioBuffer<float>& b)
