@@ -16,6 +16,11 @@ set(BREVANTO_SOURCE_DIR "${CMAKE_CURRENT_LIST_DIR}/../source")
 function(brevanto_add_plugin target)
     cmake_parse_arguments(ARG "" "PLUGIN_CODE;EDITION" "" ${ARGN})
 
+    # One target that builds every deliverable's bundle.
+    if(NOT TARGET brevanto_plugins)
+        add_custom_target(brevanto_plugins)
+    endif()
+
     juce_add_plugin(${target}
         PRODUCT_NAME "${target}"
         COMPANY_NAME "DelvanneDSP"
@@ -63,6 +68,8 @@ function(brevanto_add_plugin target)
             brevanto_voices
             juce::juce_recommended_config_flags
             juce::juce_recommended_warning_flags)
+
+    add_dependencies(brevanto_plugins ${target}_VST3)
 
     # In-process tests link the shared code and see JUCE as the plug-in does.
     target_include_directories(${target} INTERFACE $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)

@@ -1,0 +1,24 @@
+#!/bin/sh
+# Installs the dependencies, builds every plug-in of the tree, installs the
+# bundles into ~/.vst3 and renders a short demo through the built plug-in in
+# the headless host.
+set -eu
+cd "$(dirname "$0")/.."
+
+./scripts/install-deps.sh
+
+BUILD_DIR=${BUILD_DIR:-build/release}
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBREVANTO_BUILD_TESTS=OFF
+cmake --build "$BUILD_DIR" --target brevanto_plugins brevanto-host
+
+mkdir -p "$HOME/.vst3"
+for bundle in "$BUILD_DIR"/source/*_artefacts/Release/VST3/*.vst3; do
+    name=$(basename "$bundle")
+    rm -rf "$HOME/.vst3/$name"
+    cp -R "$bundle" "$HOME/.vst3/$name"
+    echo "installed $HOME/.vst3/$name"
+done
+
+mkdir -p out
+"$BUILD_DIR/tools/brevanto-host" render "$HOME/.vst3/BrevantoX2.vst3" --demo --seconds 8 --rate 48000 --block 512 \
+    --out out/brevanto-demo.wav
