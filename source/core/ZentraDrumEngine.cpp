@@ -159,11 +159,7 @@ void ZentraDrumEngine::resample (int voice, int need, int numHostSamples) noexce
         const float x3 = rs.history[(size_t) ((rs.writeIndex + 3) % 5)];
         const float x4 = rs.history[(size_t) ((rs.writeIndex + 4) % 5)];
 
-        out[i] = x0 * (t + 1.0f) * t * (t - 1.0f) * (t - 2.0f) / 24.0f
-               - x1 * (t + 2.0f) * t * (t - 1.0f) * (t - 2.0f) / 6.0f
-               + x2 * (t + 2.0f) * (t + 1.0f) * (t - 1.0f) * (t - 2.0f) / 4.0f
-               - x3 * (t + 2.0f) * (t + 1.0f) * t * (t - 2.0f) / 6.0f
-               + x4 * (t + 2.0f) * (t + 1.0f) * t * (t - 1.0f) / 24.0f;
+        out[i] = interpolate (x0, x1, x2, x3, x4, t);
 
         rs.position += internalStep;
     }

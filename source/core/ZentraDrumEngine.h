@@ -61,6 +61,16 @@ public:
                         juce::AudioBuffer<float>* const* buses,
                         int index, float s0, float s1, float s2) noexcept;
 
+    // Fourth-order Lagrange polynomial through (-2, x0) .. (2, x4) at t.
+    static float interpolate (float x0, float x1, float x2, float x3, float x4, float t) noexcept
+    {
+        return x0 * (t + 1.0f) * t * (t - 1.0f) * (t - 2.0f) / 24.0f
+             - x1 * (t + 2.0f) * t * (t - 1.0f) * (t - 2.0f) / 6.0f
+             + x2 * (t + 2.0f) * (t + 1.0f) * (t - 1.0f) * (t - 2.0f) / 4.0f
+             - x3 * (t + 2.0f) * (t + 1.0f) * t * (t - 2.0f) / 6.0f
+             + x4 * (t + 2.0f) * (t + 1.0f) * t * (t - 1.0f) / 24.0f;
+    }
+
     bool isPrepared() const noexcept { return prepared; }
     int internalCapacity() const noexcept { return static_cast<int> (internalBuffers[0].size()); }
 
