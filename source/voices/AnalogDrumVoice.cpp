@@ -43,13 +43,6 @@ inline void flushTiny (float& x) noexcept
         x = 0.0f;
 }
 
-inline float finiteClamped (float x) noexcept
-{
-    if (! std::isfinite (x))
-        return 0.0f;
-    return dsp::clampf (x, -1.0f, 1.0f);
-}
-
 inline float snareDecayFactor (float tauSeconds) noexcept
 {
     if (tauSeconds < 0.0001f)
@@ -112,8 +105,7 @@ std::uint32_t BrevantoAnalogDrumVoice::seedFor (int kindIndex, bool expertVarian
 
 float BrevantoAnalogDrumVoice::noise() noexcept
 {
-    noiseState = noiseState * 1664525u + 1013904223u;
-    return dsp::bipolar (noiseState);
+    return dsp::bipolar (dsp::lcgStep (noiseState));
 }
 
 void BrevantoAnalogDrumVoice::clearTinyState() noexcept
@@ -334,12 +326,7 @@ void BrevantoAnalogDrumVoice::stopAndClear() noexcept
 
 void BrevantoAnalogDrumVoice::trigger (float level) noexcept
 {
-    float L = level;
-    if (! std::isfinite (L) || L < 0.0f)
-        L = 0.0f;
-    else if (L > 1.0f)
-        L = 1.0f;
-
+    const float L = dsp::clamp01 (level);
     active = L > 0.0f;
 
     switch (kind)
@@ -432,7 +419,7 @@ float BrevantoAnalogDrumVoice::processKick() noexcept
         && withinStopThreshold (kickTone) && withinStopThreshold (kickNoiseLowpass))
         stopAndClear();
 
-    return finiteClamped ((v * y + (1.0f - v) * tone + 0.1f * z) * (expert ? 0.92f : 0.96f));
+    return dsp::limitFinite ((v * y + (1.0f - v) * tone + 0.1f * z) * (expert ? 0.92f : 0.96f), 1.0f);
 }
 
 float BrevantoAnalogDrumVoice::processSnare() noexcept
@@ -468,7 +455,7 @@ float BrevantoAnalogDrumVoice::processSnare() noexcept
                      + (expert ? 0.075f : 0.055f) * snareSnapEnv)
                   * snareDrive * 0.5f;
 
-    const float out = finiteClamped (0.72f * saturate (x));
+    const float out = dsp::limitFinite (0.72f * saturate (x), 1.0f);
 
     if (active && withinStopThreshold (snareNoiseEnv) && withinStopThreshold (snareSnapEnv)
         && withinStopThreshold (modeEnvs[0]) && withinStopThreshold (modeEnvs[1])
@@ -515,7 +502,7 @@ float BrevantoAnalogDrumVoice::processHat() noexcept
     const float y = saturate (c);
 
     hatOutputLowpass += 0.12f * (y - hatOutputLowpass);
-    const float out = finiteClamped ((0.14f * hatOutputLowpass + 0.86f * y) * 0.62f);
+    const float out = dsp::limitFinite ((0.14f * hatOutputLowpass + 0.86f * y) * 0.62f, 1.0f);
 
     flushSubnormal (hatLowpass1);
     flushSubnormal (hatLowpass2);

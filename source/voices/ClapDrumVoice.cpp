@@ -8,25 +8,18 @@ namespace brevanto::zentradrums
 
 namespace
 {
-using dsp::bipolar;
 using dsp::clamp01;
 using dsp::clampf;
 using dsp::flush;
 using dsp::kInternalRate;
 using dsp::kPi;
 using dsp::kTwoPi;
-using dsp::xorshift;
+using dsp::nextXorshiftBipolar;
 
 constexpr float kSilent = 1.0e-7f;
 constexpr float kLowestGain = 0.001963498f;  // the gain at 30 Hz
 constexpr float kHighestGain = 2.945905f;    // the gain at 19000 Hz
 constexpr float kCrackK = 1.4285715f;        // damping of the crack high-pass (Q 0.7)
-
-void flushState (dsp::SvfState& s) noexcept
-{
-    s.ic1 = flush (s.ic1);
-    s.ic2 = flush (s.ic2);
-}
 } // namespace
 
 //==============================================================================
@@ -73,12 +66,7 @@ float BrevantoClapDrumVoice::getPulseGain (int index) const noexcept
 
 void BrevantoClapDrumVoice::configure (float f, float b, float t, float d, float x, float y) noexcept
 {
-    args[0] = f = clamp01 (f);
-    args[1] = b = clamp01 (b);
-    args[2] = t = clamp01 (t);
-    args[3] = d = clamp01 (d);
-    args[4] = x = clamp01 (x);
-    args[5] = y = clamp01 (y);
+    dsp::clampArguments (args, f, b, t, d, x, y);
 
     bandACentre = 760.0f + 1450.0f * f + 860.0f * t;
     bandBCentre = 1850.0f + 750.0f * f + 5200.0f * t * t;
@@ -150,7 +138,7 @@ void BrevantoClapDrumVoice::schedulePulses (float v) noexcept
     {
         float ms = scale * baseMs[i];
         if (i > 0)
-            ms += jitter * bipolar (xorshift (noiseState));
+            ms += jitter * nextXorshiftBipolar (noiseState);
 
         int samples = 0;
         if (ms > 0.0f) // also false for NaN
@@ -159,7 +147,7 @@ void BrevantoClapDrumVoice::schedulePulses (float v) noexcept
         last = samples > last + 1 ? samples : last + 1;
         pulseTimes[i] = last;
 
-        const float u = 0.5f * bipolar (xorshift (noiseState)) + 0.5f;
+        const float u = 0.5f * nextXorshiftBipolar (noiseState) + 0.5f;
         pulseGains[i] = (0.9f + 0.18f * u) * v * baseGain[i] * (0.96f + 0.12f * b);
     }
 }
@@ -204,7 +192,7 @@ float BrevantoClapDrumVoice::process() noexcept
     }
 
     // Noise, with its low band removed.
-    const float n = bipolar (xorshift (noiseState));
+    const float n = nextXorshiftBipolar (noiseState);
     noiseLowPassState += (n - noiseLowPassState) * noiseLowPassCoefficient;
     const float hp = n - noiseLowPassState;
     const float s = 0.18f * previousHighPassedNoise + 0.82f * hp;
@@ -264,10 +252,10 @@ float BrevantoClapDrumVoice::process() noexcept
     noiseLowPassState = flush (noiseLowPassState);
     outputLowPassState = flush (outputLowPassState);
     previousHighPassedNoise = flush (previousHighPassedNoise);
-    flushState (bandAState);
-    flushState (bandBState);
-    flushState (crackState);
-    flushState (bandCState);
+    dsp::flushSvf (bandAState);
+    dsp::flushSvf (bandBState);
+    dsp::flushSvf (crackState);
+    dsp::flushSvf (bandCState);
 
     if (nextPulse >= pulseCount && sampleCounter - pulseTimes[pulseCount - 1] > kMinimumTailSamples
         && bodyEnvelope <= kSilent && crackEnvelope <= kSilent && roomEnvelope <= kSilent

@@ -26,18 +26,7 @@ BrevantoCowbellVoice::BrevantoCowbellVoice() noexcept
 
 void BrevantoCowbellVoice::configure (float f, float b, float t, float d, float x, float y) noexcept
 {
-    f = dsp::clamp01 (f);
-    b = dsp::clamp01 (b);
-    t = dsp::clamp01 (t);
-    d = dsp::clamp01 (d);
-    x = dsp::clamp01 (x);
-    y = dsp::clamp01 (y);
-    arguments[0] = f;
-    arguments[1] = b;
-    arguments[2] = t;
-    arguments[3] = d;
-    arguments[4] = x;
-    arguments[5] = y;
+    dsp::clampArguments (arguments, f, b, t, d, x, y);
 
     baseFrequency = 335.0f + 645.0f * std::pow (f, 1.12f);
     secondRatio = 1.315f + 0.405f * b + 0.05f * std::sin (dsp::kTwoPi * b);
@@ -59,9 +48,9 @@ void BrevantoCowbellVoice::configure (float f, float b, float t, float d, float 
     decays[NoiseEnvelope] = ringDecay (0.018f + 0.16f * d + 0.03f * brightness);
     decays[RingEnvelope] = ringDecay (fundamentalRingTime);
 
-    noiseCoefficient1 = onePoleCoefficient (1400.0f + 6200.0f * brightness);
-    noiseCoefficient2 = onePoleCoefficient (2600.0f + 10600.0f * brightness);
-    noiseCoefficient3 = onePoleCoefficient (260.0f + 940.0f * (1.0f - brightness));
+    noise.coefficient1 = onePoleCoefficient (1400.0f + 6200.0f * brightness);
+    noise.coefficient2 = onePoleCoefficient (2600.0f + 10600.0f * brightness);
+    noise.coefficient3 = onePoleCoefficient (260.0f + 940.0f * (1.0f - brightness));
     oscillatorFilterCoefficient = onePoleCoefficient (1800.0f + 8000.0f * brightness);
 
     configureCore();
@@ -132,7 +121,7 @@ void BrevantoCowbellVoice::reset() noexcept
     secondBlocker.clear();
     for (auto& e : envelopes)
         e = 0.0f;
-    noiseLowPass1 = noiseLowPass2 = noiseLowPass3 = 0.0f;
+    noise.clear();
     variations = Variations {};
     configure (arguments[0], arguments[1], arguments[2], arguments[3], arguments[4], arguments[5]);
 }
@@ -186,10 +175,9 @@ float BrevantoCowbellVoice::process() noexcept
         return 0.0f;
 
     const float n = metal::nextBipolar (randomState);
-    const float bright = metal::filterNoise (n, noiseLowPass1, noiseCoefficient1, noiseLowPass2, noiseCoefficient2,
-                                             noiseLowPass3, noiseCoefficient3);
-    const float lp2 = noiseLowPass2;
-    const float lp3 = noiseLowPass3;
+    const float bright = noise.process (n);
+    const float lp2 = noise.lowPass2;
+    const float lp3 = noise.lowPass3;
 
     const float centreWidth = 0.44f + 0.09f * arguments[1];
     float out[3];
@@ -245,9 +233,7 @@ float BrevantoCowbellVoice::process() noexcept
         envelopes[i] = metal::flush12 (envelopes[i] * decays[i]);
         remaining += envelopes[i];
     }
-    noiseLowPass1 = metal::flush12 (noiseLowPass1);
-    noiseLowPass2 = metal::flush12 (noiseLowPass2);
-    noiseLowPass3 = metal::flush12 (noiseLowPass3);
+    noise.flush();
     for (auto& s : oscillatorFilterStates)
         s = metal::flush12 (s);
 

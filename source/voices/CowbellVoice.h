@@ -105,9 +105,7 @@ private:
     float fundamentalRingTime = 0.0f;
     float envelopes[numEnvelopes] = {};
     float decays[numEnvelopes] = {};
-    float noiseLowPass1 = 0.0f, noiseLowPass2 = 0.0f;
-    float noiseCoefficient1 = 0.0f, noiseCoefficient2 = 0.0f;
-    float noiseLowPass3 = 0.0f, noiseCoefficient3 = 0.0f;
+    metal::NoiseFilters noise;
     float oscillatorFilterCoefficient = 0.0f;
     float squareness = 0.0f;
     float brightness = 0.0f;

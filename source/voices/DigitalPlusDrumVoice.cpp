@@ -10,22 +10,7 @@ namespace
 constexpr float kRate = dsp::kInternalRate;
 constexpr float kStopLevel = 1.0e-7f;
 
-// Limits hz to lo..hi (NaN takes lo) and converts it to cycles per sample.
-inline float limitedIncrement (float hz, float lo, float hi) noexcept
-{
-    if (hz > hi)
-        return hi / kRate;
-    if (! (hz >= lo))
-        return lo / kRate;
-    return hz / kRate;
-}
-
-// One noise step followed by its value in [-1, 1).
-inline float nextBipolar (std::uint32_t& state) noexcept
-{
-    dsp::xorshift (state);
-    return dsp::bipolar (state);
-}
+using dsp::nextXorshiftBipolar;
 } // namespace
 
 BrevantoDigitalPlusDrumVoice::BrevantoDigitalPlusDrumVoice() noexcept
@@ -35,27 +20,22 @@ BrevantoDigitalPlusDrumVoice::BrevantoDigitalPlusDrumVoice() noexcept
 
 float BrevantoDigitalPlusDrumVoice::kickPhaseIncrement (float hz) noexcept
 {
-    return limitedIncrement (hz, 20.0f, 760.0f);
+    return dsp::phaseIncrement (hz, 20.0f, 760.0f);
 }
 
 float BrevantoDigitalPlusDrumVoice::snarePartialIncrement (float hz) noexcept
 {
-    return limitedIncrement (hz, 20.0f, 5000.0f);
+    return dsp::phaseIncrement (hz, 20.0f, 5000.0f);
 }
 
 float BrevantoDigitalPlusDrumVoice::hatPartialIncrement (float hz) noexcept
 {
-    return limitedIncrement (hz, 80.0f, 17800.0f);
+    return dsp::phaseIncrement (hz, 80.0f, 17800.0f);
 }
 
 void BrevantoDigitalPlusDrumVoice::configure (float f, float b, float t, float d, float x, float y) noexcept
 {
-    arguments[0] = dsp::clamp01 (f);
-    arguments[1] = dsp::clamp01 (b);
-    arguments[2] = dsp::clamp01 (t);
-    arguments[3] = dsp::clamp01 (d);
-    arguments[4] = dsp::clamp01 (x);
-    arguments[5] = dsp::clamp01 (y);
+    dsp::clampArguments (arguments, f, b, t, d, x, y);
     deriveSettings();
 }
 
@@ -202,12 +182,7 @@ void BrevantoDigitalPlusDrumVoice::stop() noexcept
 
 void BrevantoDigitalPlusDrumVoice::trigger (float level) noexcept
 {
-    float L = level;
-    if (! std::isfinite (L) || L < 0.0f)
-        L = 0.0f;
-    else if (L > 1.0f)
-        L = 1.0f;
-
+    const float L = dsp::clamp01 (level);
     active = L > 0.0f;
 
     switch (kind)
@@ -287,18 +262,14 @@ void BrevantoDigitalPlusDrumVoice::flushState() noexcept
     snareSnapEnvelope = flush (snareSnapEnvelope);
     snarePitchEnvelope = flush (snarePitchEnvelope);
     snareBodyState = flush (snareBodyState);
-    snareBandState.ic1 = flush (snareBandState.ic1);
-    snareBandState.ic2 = flush (snareBandState.ic2);
-    snareHighState.ic1 = flush (snareHighState.ic1);
-    snareHighState.ic2 = flush (snareHighState.ic2);
+    dsp::flushSvf (snareBandState);
+    dsp::flushSvf (snareHighState);
 
     hatToneEnvelope = flush (hatToneEnvelope);
     hatNoiseEnvelope = flush (hatNoiseEnvelope);
     hatHeldNoise = flush (hatHeldNoise);
-    hatBandState.ic1 = flush (hatBandState.ic1);
-    hatBandState.ic2 = flush (hatBandState.ic2);
-    hatHighState.ic1 = flush (hatHighState.ic1);
-    hatHighState.ic2 = flush (hatHighState.ic2);
+    dsp::flushSvf (hatBandState);
+    dsp::flushSvf (hatHighState);
 }
 
 float BrevantoDigitalPlusDrumVoice::processKick() noexcept
@@ -317,7 +288,7 @@ float BrevantoDigitalPlusDrumVoice::processKick() noexcept
     const float w = dsp::wrap (m);
     const float triangle = w < 0.5f ? 4.0f * w - 1.0f : 3.0f - 4.0f * w;
 
-    const float n = nextBipolar (noiseState);
+    const float n = nextXorshiftBipolar (noiseState);
 
     float drive = 1.08f + 0.85f * tone + 0.38f * punch;
     if (expert)
@@ -372,12 +343,12 @@ float BrevantoDigitalPlusDrumVoice::processSnare() noexcept
     float noise = 0.0f;
     if (snappy > 1.0e-5f && snareNoiseEnvelope > kStopLevel)
     {
-        const float u = 0.5f * nextBipolar (noiseState) + 0.5f;
+        const float u = 0.5f * nextXorshiftBipolar (noiseState) + 0.5f;
         float burst = 0.0f;
         if (u < 0.02f + 0.18f * (snappy * snappy))
-            burst = 0.52f * nextBipolar (noiseState);
+            burst = 0.52f * nextXorshiftBipolar (noiseState);
 
-        const float n = 0.72f * nextBipolar (noiseState) + burst;
+        const float n = 0.72f * nextXorshiftBipolar (noiseState) + burst;
 
         const float band = processSvfBand (snareBandState, n, snareNoiseCutoff, snareNoiseQ);
         const float high = processSvfHigh (snareHighState, n, 0.55f * snareNoiseCutoff, 0.8f);
@@ -434,14 +405,14 @@ float BrevantoDigitalPlusDrumVoice::processHat() noexcept
         hatNoiseClockPhase += (900.0f + 11800.0f * (1.0f - 0.55f * snappy) * (0.35f + 0.65f * tone)) / kRate;
         if (hatNoiseClockPhase >= 1.0f)
         {
-            hatHeldNoise = nextBipolar (noiseState);
+            hatHeldNoise = nextXorshiftBipolar (noiseState);
             hatNoiseClockPhase = dsp::wrap (hatNoiseClockPhase);
         }
 
-        const float u = 0.5f * nextBipolar (noiseState) + 0.5f;
+        const float u = 0.5f * nextXorshiftBipolar (noiseState) + 0.5f;
         float burst = 0.0f;
         if (u < 0.012f + 0.2f * (snappy * snappy))
-            burst = 0.6f * nextBipolar (noiseState);
+            burst = 0.6f * nextXorshiftBipolar (noiseState);
 
         noise = (0.7f * hatHeldNoise + burst) * hatNoiseEnvelope * snappy;
     }

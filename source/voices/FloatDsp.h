@@ -27,6 +27,48 @@ inline float clampf (float v, float lo, float hi) noexcept
     return v < lo ? lo : (v > hi ? hi : v);
 }
 
+// Limits the six arguments of a configure call with clamp01 and stores them,
+// in order, in `stored`; the arguments themselves take the limited values too.
+inline void clampArguments (float (&stored)[6], float& f, float& b, float& t, float& d, float& x, float& y) noexcept
+{
+    stored[0] = f = clamp01 (f);
+    stored[1] = b = clamp01 (b);
+    stored[2] = t = clamp01 (t);
+    stored[3] = d = clamp01 (d);
+    stored[4] = x = clamp01 (x);
+    stored[5] = y = clamp01 (y);
+}
+
+// Symmetric limit to -l..l (a NaN passes through unchanged).
+inline float limit (float v, float l) noexcept
+{
+    return clampf (v, -l, l);
+}
+
+// Symmetric limit to -l..l with a non-finite value giving 0.
+inline float limitFinite (float v, float l) noexcept
+{
+    return std::isfinite (v) ? clampf (v, -l, l) : 0.0f;
+}
+
+// A frequency limited to 20..18000 Hz; non-finite counts as 20 Hz.
+inline float limitFrequency (float hz) noexcept
+{
+    if (! std::isfinite (hz))
+        return 20.0f;
+    return clampf (hz, 20.0f, 18000.0f);
+}
+
+// Cycles per sample of a frequency limited to lo..hi Hz (NaN takes lo).
+inline float phaseIncrement (float hz, float lo, float hi) noexcept
+{
+    if (hz > hi)
+        return hi / kInternalRate;
+    if (! (hz >= lo))
+        return lo / kInternalRate;
+    return hz / kInternalRate;
+}
+
 // Fractional part in [0, 1). Non-finite input gives 0; a tiny negative value
 // whose fraction rounds up to 1 also gives 0, so the result never reaches 1.
 inline float wrap (float x) noexcept
@@ -54,10 +96,23 @@ inline std::uint32_t xorshift (std::uint32_t& s) noexcept
     return s;
 }
 
+// One step of the 32-bit linear congruential generator; returns the new state.
+inline std::uint32_t lcgStep (std::uint32_t& s) noexcept
+{
+    s = s * 1664525u + 1013904223u;
+    return s;
+}
+
 // The top 24 bits of the state as a value in [-1, 1).
 inline float bipolar (std::uint32_t s) noexcept
 {
     return static_cast<float> (s >> 8) * 1.1920929e-7f - 1.0f;
+}
+
+// One xorshift step followed by the bipolar value of the new state.
+inline float nextXorshiftBipolar (std::uint32_t& s) noexcept
+{
+    return bipolar (xorshift (s));
 }
 
 inline float sine (float phase) noexcept
@@ -80,10 +135,7 @@ inline float softClip (float x) noexcept
 // One-pole low-pass coefficient for a cutoff limited to 20..18000 Hz.
 inline float onePoleCoefficient (float hz) noexcept
 {
-    if (! std::isfinite (hz))
-        hz = 20.0f;
-    hz = clampf (hz, 20.0f, 18000.0f);
-    return 1.0f - std::exp (-kTwoPi * hz / kInternalRate);
+    return 1.0f - std::exp (-kTwoPi * limitFrequency (hz) / kInternalRate);
 }
 
 // Per-sample factor of an exponential decay with the given time constant,
@@ -96,12 +148,29 @@ inline float envelopeCoefficient (float seconds) noexcept
     return std::exp (-1.0f / (seconds * kInternalRate));
 }
 
+// Per-sample factor that takes a level down by 140 dB (to 1e-7) in the given
+// time, limited to 1 ms..4 s (non-finite counts as 1 ms).
+inline float decayToSilence (float seconds) noexcept
+{
+    if (! std::isfinite (seconds))
+        seconds = 0.001f;
+    seconds = clampf (seconds, 0.001f, 4.0f);
+    return std::exp (-16.118095f / (seconds * kInternalRate)); // ln(1e-7)
+}
+
 // Integrator states of a trapezoidal state-variable filter.
 struct SvfState
 {
     float ic1 = 0.0f;
     float ic2 = 0.0f;
 };
+
+// Flushes both integrator states.
+inline void flushSvf (SvfState& s) noexcept
+{
+    s.ic1 = flush (s.ic1);
+    s.ic2 = flush (s.ic2);
+}
 
 struct SvfOutputs
 {
@@ -128,10 +197,7 @@ inline SvfOutputs svfStep (SvfState& s, float input, float g, float q) noexcept
 
 inline float svfGain (float cutoff) noexcept
 {
-    if (! std::isfinite (cutoff))
-        cutoff = 20.0f;
-    cutoff = clampf (cutoff, 20.0f, 18000.0f);
-    return std::tan (kPi * cutoff / kInternalRate);
+    return std::tan (kPi * limitFrequency (cutoff) / kInternalRate);
 }
 
 // Band-pass output of one filter step (cutoff 20..18000 Hz, q 0.35..8).

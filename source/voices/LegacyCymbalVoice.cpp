@@ -21,18 +21,7 @@ BrevantoLegacyCymbalVoice::BrevantoLegacyCymbalVoice() noexcept
 
 void BrevantoLegacyCymbalVoice::configure (float f, float b, float t, float d, float x, float y) noexcept
 {
-    f = dsp::clamp01 (f);
-    b = dsp::clamp01 (b);
-    t = dsp::clamp01 (t);
-    d = dsp::clamp01 (d);
-    x = dsp::clamp01 (x);
-    y = dsp::clamp01 (y);
-    arguments[0] = f;
-    arguments[1] = b;
-    arguments[2] = t;
-    arguments[3] = d;
-    arguments[4] = x;
-    arguments[5] = y;
+    dsp::clampArguments (arguments, f, b, t, d, x, y);
 
     brightness = std::pow (t, 0.72f);
     const float sF = ramp (0.62f, f);
@@ -69,9 +58,9 @@ void BrevantoLegacyCymbalVoice::configure (float f, float b, float t, float d, f
     envelopes[AirEnvelope].decay = decayCoefficient (0.07f + 1.6f * std::pow (d, 1.38f) + 0.36f * y);
     envelopes[ShimmerEnvelope].decay = decayCoefficient (0.12f + 1.95f * std::pow (d, 1.45f) + 0.65f * wash);
 
-    noiseCoefficient1 = onePoleCoefficient (2200.0f + 8000.0f * brightness + 1500.0f * ping);
-    noiseCoefficient2 = onePoleCoefficient (5200.0f + 12800.0f * brightness + 1000.0f * ping);
-    noiseCoefficient3 = onePoleCoefficient (420.0f + 1380.0f * (1.0f - brightness));
+    noise.coefficient1 = onePoleCoefficient (2200.0f + 8000.0f * brightness + 1500.0f * ping);
+    noise.coefficient2 = onePoleCoefficient (5200.0f + 12800.0f * brightness + 1000.0f * ping);
+    noise.coefficient3 = onePoleCoefficient (420.0f + 1380.0f * (1.0f - brightness));
 
     outputGain = 0.22f + 0.13f * (1.0f - wash) + 0.07f * bell + 0.035f * ping;
 
@@ -111,7 +100,7 @@ void BrevantoLegacyCymbalVoice::reset() noexcept
         m.y1 = m.y2 = 0.0f;
     for (auto& p : clusterPhases)
         p = 0.0f;
-    noiseLowPass1 = noiseLowPass2 = noiseLowPass3 = 0.0f;
+    noise.clear();
     firstBlocker.clear();
     secondBlocker.clear();
     variations = Variations {};
@@ -163,10 +152,9 @@ float BrevantoLegacyCymbalVoice::process() noexcept
         return 0.0f;
 
     const float n = metal::nextBipolar (randomState);
-    const float bright = metal::filterNoise (n, noiseLowPass1, noiseCoefficient1, noiseLowPass2, noiseCoefficient2,
-                                             noiseLowPass3, noiseCoefficient3);
-    const float lp2 = noiseLowPass2;
-    const float lp3 = noiseLowPass3;
+    const float bright = noise.process (n);
+    const float lp2 = noise.lowPass2;
+    const float lp3 = noise.lowPass3;
 
     float cl = 0.0f;
     for (int k = 0; k < 6; ++k)
@@ -209,9 +197,7 @@ float BrevantoLegacyCymbalVoice::process() noexcept
         e.level = metal::flush12 (e.level * e.decay);
         remaining += e.level;
     }
-    noiseLowPass1 = metal::flush12 (noiseLowPass1);
-    noiseLowPass2 = metal::flush12 (noiseLowPass2);
-    noiseLowPass3 = metal::flush12 (noiseLowPass3);
+    noise.flush();
 
     if (remaining + sums.total < 1.0e-7f)
     {

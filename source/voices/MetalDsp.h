@@ -14,7 +14,7 @@
 namespace brevanto::zentradrums::metal
 {
 
-constexpr float kRate = 48000.0f;
+constexpr float kRate = dsp::kInternalRate;
 
 // Per-mode decay scaling and base gains of the eight-mode cymbal banks.
 inline constexpr float kDecayScale[8] = { 1.1f, 1.0f, 0.82f, 0.68f, 0.54f, 0.43f, 0.34f, 0.26f };
@@ -28,17 +28,9 @@ inline float flush12 (float v) noexcept
     return v;
 }
 
-// Symmetric limit to -l..l (a NaN passes through unchanged).
-inline float limit (float v, float l) noexcept
-{
-    return dsp::clampf (v, -l, l);
-}
-
-// Symmetric limit to -l..l with a non-finite value giving 0.
-inline float limitFinite (float v, float l) noexcept
-{
-    return std::isfinite (v) ? dsp::clampf (v, -l, l) : 0.0f;
-}
+// The symmetric limits and the LCG step are shared with the other float generators.
+using dsp::limit;
+using dsp::limitFinite;
 
 // An index held within 0..count-1, for the read-only accessors.
 inline int clampIndex (int index, int count) noexcept
@@ -52,12 +44,7 @@ inline void raiseTo (float& level, float target) noexcept
         level = target;
 }
 
-// One step of the 32-bit linear congruential generator; returns the new state.
-inline std::uint32_t lcgStep (std::uint32_t& s) noexcept
-{
-    s = s * 1664525u + 1013904223u;
-    return s;
-}
+using dsp::lcgStep;
 
 // The top 23 bits of the state as a value in [-1, 1).
 inline float lcgBipolar (std::uint32_t s) noexcept
@@ -169,6 +156,33 @@ inline float filterNoise (float n, float& lp1, float c1, float& lp2, float c2, f
     lp3 += (n - lp3) * c3;
     return bright;
 }
+
+// The three low-passes of filterNoise with their coefficients.
+struct NoiseFilters
+{
+    float lowPass1 = 0.0f, coefficient1 = 0.0f;
+    float lowPass2 = 0.0f, coefficient2 = 0.0f;
+    float lowPass3 = 0.0f, coefficient3 = 0.0f;
+
+    // Filters one noise value and returns its bright part.
+    float process (float n) noexcept
+    {
+        return filterNoise (n, lowPass1, coefficient1, lowPass2, coefficient2, lowPass3, coefficient3);
+    }
+
+    // Passes the three states through flush12.
+    void flush() noexcept
+    {
+        lowPass1 = flush12 (lowPass1);
+        lowPass2 = flush12 (lowPass2);
+        lowPass3 = flush12 (lowPass3);
+    }
+
+    void clear() noexcept
+    {
+        lowPass1 = lowPass2 = lowPass3 = 0.0f;
+    }
+};
 
 // Triangle -1..1 of a phase in [0, 1): -1 at 0.5, +1 at the ends.
 inline float tri (float phase) noexcept

@@ -30,18 +30,7 @@ BrevantoRideCymbalVoice::BrevantoRideCymbalVoice() noexcept
 
 void BrevantoRideCymbalVoice::configure (float f, float b, float t, float d, float x, float y) noexcept
 {
-    f = dsp::clamp01 (f);
-    b = dsp::clamp01 (b);
-    t = dsp::clamp01 (t);
-    d = dsp::clamp01 (d);
-    x = dsp::clamp01 (x);
-    y = dsp::clamp01 (y);
-    arguments[0] = f;
-    arguments[1] = b;
-    arguments[2] = t;
-    arguments[3] = d;
-    arguments[4] = x;
-    arguments[5] = y;
+    dsp::clampArguments (arguments, f, b, t, d, x, y);
 
     const float p = std::pow (f, 1.18f);
     brightness = std::pow (t, 0.72f);
@@ -83,9 +72,9 @@ void BrevantoRideCymbalVoice::configure (float f, float b, float t, float d, flo
     envelopes[BellEnvelope].decay = decayCoefficient (0.03f + 0.36f * d + 0.15f * ping);
     envelopes[CouplingEnvelope].decay = decayCoefficient (0.08f + 0.72f * d + 0.3f * wash);
 
-    noiseCoefficient1 = onePoleCoefficient (8200.0f - 4600.0f * brightness - 700.0f * ping);
-    noiseCoefficient2 = onePoleCoefficient (11200.0f - 5000.0f * brightness - 500.0f * ping);
-    noiseCoefficient3 = onePoleCoefficient (420.0f + 1380.0f * (1.0f - brightness));
+    noise.coefficient1 = onePoleCoefficient (8200.0f - 4600.0f * brightness - 700.0f * ping);
+    noise.coefficient2 = onePoleCoefficient (11200.0f - 5000.0f * brightness - 500.0f * ping);
+    noise.coefficient3 = onePoleCoefficient (420.0f + 1380.0f * (1.0f - brightness));
 
     smootherCoefficients[0] = onePoleCoefficient (470.0f + 850.0f * p + 250.0f * (1.0f - brightness));
     smootherCoefficients[1] = onePoleCoefficient (1700.0f + 3900.0f * brightness + 900.0f * sF);
@@ -148,7 +137,7 @@ void BrevantoRideCymbalVoice::reset() noexcept
         m.y1 = m.y2 = 0.0f;
     for (auto& p : clusterPhases)
         p = 0.0f;
-    noiseLowPass1 = noiseLowPass2 = noiseLowPass3 = 0.0f;
+    noise.clear();
     for (auto& s : smootherStates)
         s = 0.0f;
     firstBlocker.clear();
@@ -231,10 +220,9 @@ float BrevantoRideCymbalVoice::process() noexcept
         return 0.0f;
 
     const float n = metal::nextBipolar (randomState);
-    const float bright = metal::filterNoise (n, noiseLowPass1, noiseCoefficient1, noiseLowPass2, noiseCoefficient2,
-                                             noiseLowPass3, noiseCoefficient3);
-    const float lp2 = noiseLowPass2;
-    const float lp3 = noiseLowPass3;
+    const float bright = noise.process (n);
+    const float lp2 = noise.lowPass2;
+    const float lp3 = noise.lowPass3;
 
     // Cross-modulated pulse cluster: each of the first five oscillators is
     // bent by the next one's phase (before that one advances); the last by
@@ -316,9 +304,7 @@ float BrevantoRideCymbalVoice::process() noexcept
         env.level = metal::flush12 (env.level * env.decay);
         remaining += env.level;
     }
-    noiseLowPass1 = metal::flush12 (noiseLowPass1);
-    noiseLowPass2 = metal::flush12 (noiseLowPass2);
-    noiseLowPass3 = metal::flush12 (noiseLowPass3);
+    noise.flush();
     for (auto& s : smootherStates)
         s = metal::flush12 (s);
 

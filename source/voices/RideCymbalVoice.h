@@ -109,9 +109,7 @@ private:
     float modeDecayTime = 0.0f;
     float sizzleTime = 0.0f;
     metal::Envelope envelopes[numEnvelopes];
-    float noiseLowPass1 = 0.0f, noiseCoefficient1 = 0.0f;
-    float noiseLowPass2 = 0.0f, noiseCoefficient2 = 0.0f;
-    float noiseLowPass3 = 0.0f, noiseCoefficient3 = 0.0f;
+    metal::NoiseFilters noise;
     float smootherStates[4] = {};
     float smootherCoefficients[4] = {};
     float wLow = 0.0f;

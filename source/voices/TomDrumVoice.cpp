@@ -9,7 +9,6 @@ namespace
 {
 constexpr float kRate = dsp::kInternalRate;
 constexpr float kStopLevel = 1.0e-7f;
-constexpr float kLnOneTenMillionth = -16.118095f; // ln(1e-7)
 constexpr float kPhaseModulationOffsets[4] = { 0.12f, 0.16f, 0.2f, 0.24f };
 } // namespace
 
@@ -20,19 +19,12 @@ BrevantoTomDrumVoice::BrevantoTomDrumVoice() noexcept
 
 float BrevantoTomDrumVoice::decayToSilenceCoefficient (float seconds) noexcept
 {
-    if (! std::isfinite (seconds))
-        seconds = 0.001f;
-    seconds = dsp::clampf (seconds, 0.001f, 4.0f);
-    return std::exp (kLnOneTenMillionth / (seconds * kRate));
+    return dsp::decayToSilence (seconds);
 }
 
 float BrevantoTomDrumVoice::partialPhaseIncrement (float hz) noexcept
 {
-    if (hz > 16000.0f)
-        return 16000.0f / kRate;
-    if (! (hz >= 20.0f))
-        return 20.0f / kRate;
-    return hz / kRate;
+    return dsp::phaseIncrement (hz, 20.0f, 16000.0f);
 }
 
 void BrevantoTomDrumVoice::configure (float f, float b, float t, float d) noexcept
@@ -238,9 +230,7 @@ float BrevantoTomDrumVoice::process() noexcept
     if (quiet)
         silence();
 
-    if (! std::isfinite (out))
-        return 0.0f;
-    return dsp::clampf (out, -1.0f, 1.0f);
+    return dsp::limitFinite (out, 1.0f);
 }
 
 } // namespace brevanto::zentradrums

@@ -15,21 +15,10 @@ using dsp::clampf;
 using dsp::flush;
 using dsp::kInternalRate;
 using dsp::kTwoPi;
+using dsp::limitFrequency;
 
 constexpr float kTiny = 1.0e-10f;
 constexpr float kSilent = 1.0e-7f;
-
-float limitFrequency (float hz) noexcept
-{
-    if (! std::isfinite (hz))
-        return 20.0f;
-    return clampf (hz, 20.0f, 18000.0f);
-}
-
-float clampUnit (float v) noexcept
-{
-    return clampf (v, -1.0f, 1.0f);
-}
 } // namespace
 
 //==============================================================================
@@ -115,10 +104,7 @@ float BrevantoWoodPercussionVoice::asymmetricRange (float v, float lo, float mid
 
 float BrevantoWoodPercussionVoice::decayToSilenceRadius (float seconds) noexcept
 {
-    if (! std::isfinite (seconds))
-        seconds = 0.001f;
-    seconds = clampf (seconds, 0.001f, 4.0f);
-    return std::exp (-16.118095f / (seconds * kInternalRate));
+    return dsp::decayToSilence (seconds);
 }
 
 float BrevantoWoodPercussionVoice::decayCoefficient (float seconds) noexcept
@@ -141,7 +127,7 @@ float BrevantoWoodPercussionVoice::rimshotShape (float s) noexcept
 
 std::uint32_t BrevantoWoodPercussionVoice::lcgStep (std::uint32_t s) noexcept
 {
-    return s * 1664525u + 1013904223u;
+    return dsp::lcgStep (s);
 }
 
 float BrevantoWoodPercussionVoice::lcgBipolar (std::uint32_t s) noexcept
@@ -172,12 +158,7 @@ float BrevantoWoodPercussionVoice::getTargetFrequency (int index) const noexcept
 
 void BrevantoWoodPercussionVoice::configure (float f, float b, float t, float d, float x, float y) noexcept
 {
-    args[0] = clamp01 (f);
-    args[1] = clamp01 (b);
-    args[2] = clamp01 (t);
-    args[3] = clamp01 (d);
-    args[4] = clamp01 (x);
-    args[5] = clamp01 (y);
+    dsp::clampArguments (args, f, b, t, d, x, y);
 
     switch (kind)
     {
@@ -310,17 +291,12 @@ void BrevantoWoodPercussionVoice::reset() noexcept
     clearRunningState();
 }
 
+// A dead strike plus the blockers, the strike memory and the variations.
 void BrevantoWoodPercussionVoice::clearRunningState() noexcept
 {
-    active = false;
-    resA.clear();
-    resB.clear();
-    resC.clear();
-    resD.clear();
+    silence();
     outputBlocker.clear();
     bodyBlocker.clear();
-    e1 = e2 = e3 = e4 = e5 = e6 = e7 = 0.0f;
-    lowPassState = 0.0f;
     strikeMemory = 0.0f;
     q1 = q2 = q3 = q4 = 0.0f;
 }
@@ -363,10 +339,10 @@ void BrevantoWoodPercussionVoice::trigger (float level) noexcept
     const float r4 = lcgBipolar (s);
     randomState = s;
 
-    q1 = clampUnit (0.58f * r1 + 0.42f * q1);
-    q2 = clampUnit (0.54f * q2 + 0.46f * r2);
-    q3 = clampUnit (0.56f * r3 + 0.36f * q3 + 0.2f * (L - 0.5f));
-    q4 = clampUnit (0.52f * r4 + 0.48f * q4);
+    q1 = dsp::limit (0.58f * r1 + 0.42f * q1, 1.0f);
+    q2 = dsp::limit (0.54f * q2 + 0.46f * r2, 1.0f);
+    q3 = dsp::limit (0.56f * r3 + 0.36f * q3 + 0.2f * (L - 0.5f), 1.0f);
+    q4 = dsp::limit (0.52f * r4 + 0.48f * q4, 1.0f);
 
     if (kind <= CongaHigh)
     {
@@ -492,19 +468,9 @@ float BrevantoWoodPercussionVoice::process() noexcept
     if (ringing <= kSilent && e1 <= kSilent && e2 <= kSilent && e3 <= kSilent && e4 <= kSilent
         && e5 <= kSilent && e6 <= kSilent && e7 <= kSilent && std::fabs (lowPassState) <= kSilent
         && std::fabs (outputBlocker.y1) <= kSilent && std::fabs (bodyBlocker.y1) <= kSilent)
-    {
-        active = false;
-        resA.clear();
-        resB.clear();
-        resC.clear();
-        resD.clear();
-        e1 = e2 = e3 = e4 = e5 = e6 = e7 = 0.0f;
-        lowPassState = 0.0f;
-    }
+        silence();
 
-    if (! std::isfinite (sample))
-        return 0.0f;
-    return clampf (sample, -1.0f, 1.0f);
+    return dsp::limitFinite (sample, 1.0f);
 }
 
 } // namespace brevanto::zentradrums

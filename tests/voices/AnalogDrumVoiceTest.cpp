@@ -1,26 +1,21 @@
 #include "AnalogDrumVoice.h"
+#include "GeneratorTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
 
 using namespace brevanto::zentradrums;
+using namespace generator_test;
 
 namespace
 {
 
-using Inputs = std::array<float, 6>;
-
-constexpr int kRate = 48000;
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float kInf = std::numeric_limits<float>::infinity();
+using Inputs = SixArguments;
 
 struct Variant
 {
@@ -42,17 +37,9 @@ BrevantoAnalogDrumVoice makeVoice (const Variant& v, const Inputs& in = kMid)
 {
     BrevantoAnalogDrumVoice voice;
     voice.setKindAndExpert (v.kind, v.expert);
-    voice.configure (in[0], in[1], in[2], in[3], in[4], in[5]);
+    configure (voice, in);
     voice.reset();
     return voice;
-}
-
-std::vector<float> render (BrevantoAnalogDrumVoice& voice, int samples)
-{
-    std::vector<float> out ((size_t) samples);
-    for (auto& s : out)
-        s = voice.process();
-    return out;
 }
 
 std::vector<float> renderNote (const Variant& v, const Inputs& in, float level, int samples)
@@ -427,17 +414,10 @@ void outputFiniteAndWithinRange()
         {
             SCOPED_TRACE (v.name);
             auto voice = makeVoice (v, in);
-            float peak = 0.0f;
-            for (int i = 0; i < kRate / 2; ++i)
-            {
-                if (i % 3000 == 0)
-                    voice.trigger (1.0f);
-                const float s = voice.process();
-                ASSERT_TRUE (std::isfinite (s));
-                ASSERT_LE (std::fabs (s), 1.0f);
-                peak = std::max (peak, std::fabs (s));
-            }
-            EXPECT_GT (peak, 0.05f) << "the note is heard";
+            float loudest = 0.0f;
+            ASSERT_NO_FATAL_FAILURE (renderRoll (voice, kRate / 2, 3000, kRate / 2, 1.0f,
+                                                 [] (BrevantoAnalogDrumVoice& g) { g.trigger (1.0f); }, &loudest));
+            EXPECT_GT (loudest, 0.05f) << "the note is heard";
         }
 }
 
@@ -507,22 +487,10 @@ TEST_P (AnalogKickPitch, TailRingsAtBaseFrequency)
                                : Inputs { { c.frequency, 0.0f, 0.5f, 1.0f, 0.0f, 0.0f } };
     const auto out = renderNote ({ 0, c.expert, "" }, in, 1.0f, 3 * kRate / 2);
 
-    double first = -1.0, last = -1.0;
+    // Rising zero crossings from sample kRate / 2 - 1 to the end.
     int crossings = 0;
-    for (size_t i = kRate / 2; i < out.size(); ++i)
-    {
-        const float a = out[i - 1], b = out[i];
-        if (a < 0.0f && b >= 0.0f)
-        {
-            const double t = (double) (i - 1) + (double) a / ((double) a - (double) b);
-            if (first < 0.0)
-                first = t;
-            last = t;
-            ++crossings;
-        }
-    }
+    const double hz = crossingFrequency (out, kRate / 2 - 1, out.size(), &crossings);
     ASSERT_GE (crossings, 20);
-    const double hz = (crossings - 1) / (last - first) * kRate;
     EXPECT_NEAR (hz, c.expectedHz, c.expectedHz * 0.005);
 }
 

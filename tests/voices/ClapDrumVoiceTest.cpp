@@ -1,48 +1,30 @@
 #include "ClapDrumVoice.h"
+#include "GeneratorTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
+#include <algorithm>
 #include <cmath>
-#include <limits>
 #include <vector>
 
 using namespace brevanto::zentradrums;
+using namespace generator_test;
 using Clap = BrevantoClapDrumVoice;
 
 namespace
 {
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float kInf = std::numeric_limits<float>::infinity();
-
-using Args = std::array<float, 6>;
+using Args = SixArguments;
 
 Clap makeClap (const Args& a = { 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f })
 {
     Clap c;
-    c.configure (a[0], a[1], a[2], a[3], a[4], a[5]);
+    configure (c, a);
     return c;
 }
 
 Clap makeClapWithSnappy (float b)
 {
     return makeClap ({ 0.5f, b, 0.5f, 0.5f, 0.5f, 0.5f });
-}
-
-std::vector<float> render (Clap& c, int n)
-{
-    std::vector<float> out (static_cast<size_t> (n));
-    for (auto& s : out)
-        s = c.process();
-    return out;
-}
-
-double energy (const std::vector<float>& v)
-{
-    double e = 0.0;
-    for (float s : v)
-        e += static_cast<double> (s) * s;
-    return e;
 }
 
 // Sample index (counted from the trigger's own sample) at which each burst fires.
@@ -224,12 +206,7 @@ TEST (ClapStop, LoudClapDiesAwayAndStopsByItself)
     {
         Clap clap = makeClap (a);
         clap.trigger (1.0f);
-        int i = 0;
-        while (clap.isActive() && i < 48000 * 3)
-        {
-            clap.process();
-            ++i;
-        }
+        const int i = runUntilStopped (clap, 48000 * 3);
         EXPECT_FALSE (clap.isActive()) << "args " << a[0];
         EXPECT_GT (i, clap.getPulseTime (clap.getPulseCount() - 1) + Clap::kMinimumTailSamples);
         EXPECT_EQ (clap.process(), 0.0f);
@@ -309,13 +286,6 @@ TEST (ClapOutput, StaysFiniteAndBoundedUnderRolls)
     for (const auto& a : settings)
     {
         Clap clap = makeClap (a);
-        for (int i = 0; i < 48000; ++i)
-        {
-            if (i < 24000 && i % 333 == 0)
-                clap.trigger (1.0f);
-            const float s = clap.process();
-            ASSERT_TRUE (std::isfinite (s));
-            ASSERT_LE (std::fabs (s), 1.0f);
-        }
+        ASSERT_NO_FATAL_FAILURE (renderRoll (clap, 48000, 333, 24000, 1.0f, [] (Clap& c) { c.trigger (1.0f); }));
     }
 }

@@ -1,22 +1,19 @@
 #include "DigitalPlusDrumVoice.h"
+#include "GeneratorTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <string>
 #include <vector>
 
 using namespace brevanto::zentradrums;
+using namespace generator_test;
 
 namespace
 {
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float kInf = std::numeric_limits<float>::infinity();
-constexpr int kRate = 48000;
-
 using Voice = BrevantoDigitalPlusDrumVoice;
 
 struct Args
@@ -37,48 +34,12 @@ Voice makeVoice (int kind, bool expert, const Args& a)
     return v;
 }
 
-std::vector<float> render (Voice& v, int samples)
-{
-    std::vector<float> out (static_cast<size_t> (samples));
-    for (auto& s : out)
-        s = v.process();
-    return out;
-}
-
 // A note of the given length from a fresh voice.
 std::vector<float> note (int kind, bool expert, const Args& a, int samples, float level = 1.0f)
 {
     Voice v = makeVoice (kind, expert, a);
     v.trigger (level);
     return render (v, samples);
-}
-
-float maxAbsDifference (const std::vector<float>& a, const std::vector<float>& b)
-{
-    float m = 0.0f;
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
-        m = std::max (m, std::fabs (a[i] - b[i]));
-    return m;
-}
-
-// Frequency in Hz from the upward zero crossings of x[from, to), interpolated
-// between samples. Returns 0 when fewer than two crossings are found.
-double crossingFrequency (const std::vector<float>& x, size_t from, size_t to)
-{
-    double first = -1.0, last = -1.0;
-    int count = 0;
-    for (size_t i = from + 1; i < to && i < x.size(); ++i)
-    {
-        if (x[i - 1] < 0.0f && x[i] >= 0.0f)
-        {
-            const double t = static_cast<double> (i - 1) + x[i - 1] / static_cast<double> (x[i - 1] - x[i]);
-            if (count == 0)
-                first = t;
-            last = t;
-            ++count;
-        }
-    }
-    return count < 2 ? 0.0 : (count - 1) * static_cast<double> (kRate) / (last - first);
 }
 
 const Args kMid { 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f };
@@ -128,11 +89,8 @@ TEST (DigitalPlusDrumVoice, VelocityAboveOneCountsAsOneAndScalesTheNote)
         EXPECT_EQ (note (kind, false, kMid, 4000, 1.0f), note (kind, false, kMid, 4000, 7.5f));
 
         // A softer note is quieter.
-        float loud = 0.0f, soft = 0.0f;
-        for (float s : note (kind, false, kMid, 4000, 1.0f))
-            loud = std::max (loud, std::fabs (s));
-        for (float s : note (kind, false, kMid, 4000, 0.25f))
-            soft = std::max (soft, std::fabs (s));
+        const float loud = peak (note (kind, false, kMid, 4000, 1.0f));
+        const float soft = peak (note (kind, false, kMid, 4000, 0.25f));
         EXPECT_GT (soft, 0.0f);
         EXPECT_LT (soft, 0.6f * loud);
     }
@@ -315,10 +273,7 @@ TEST (DigitalPlusDrumVoice, NoNoiseDrawsWithoutSnappy)
             Voice v = makeVoice (c.kind, expert, { 0.5f, c.snappy, 0.5f, 0.3f, 1.0f, 1.0f });
             ASSERT_EQ (v.getNoiseState(), Voice::kNoiseSeed);
             v.trigger (1.0f);
-            float peak = 0.0f;
-            for (float s : render (v, 4000))
-                peak = std::max (peak, std::fabs (s));
-            EXPECT_GT (peak, 0.01f) << "the tonal part still sounds";
+            EXPECT_GT (peak (render (v, 4000)), 0.01f) << "the tonal part still sounds";
             EXPECT_EQ (v.getNoiseState() == Voice::kNoiseSeed, c.noiseUntouched);
         }
     }
@@ -520,14 +475,11 @@ TEST (DigitalPlusDrumVoice, OutputStaysFiniteAndWithinEachKindsCeiling)
             for (const auto& a : extremes)
             {
                 SCOPED_TRACE (std::string (kindName (kind)) + (expert ? " expert" : ""));
-                float peak = 0.0f;
-                for (float s : note (kind, expert, a, kRate / 2))
-                {
+                const auto x = note (kind, expert, a, kRate / 2);
+                for (float s : x)
                     ASSERT_TRUE (std::isfinite (s));
-                    peak = std::max (peak, std::fabs (s));
-                }
-                EXPECT_GT (peak, 0.01f);
-                EXPECT_LE (peak, ceilings[kind]);
+                EXPECT_GT (peak (x), 0.01f);
+                EXPECT_LE (peak (x), ceilings[kind]);
             }
         }
     }

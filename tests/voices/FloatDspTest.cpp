@@ -1,19 +1,18 @@
 #include "FloatDsp.h"
+#include "GeneratorTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 
 using namespace brevanto::zentradrums;
+using generator_test::kInf;
+using generator_test::kNaN;
 
 namespace
 {
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float kInf = std::numeric_limits<float>::infinity();
-
 struct UnaryCase
 {
     float input;

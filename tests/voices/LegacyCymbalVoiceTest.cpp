@@ -1,4 +1,5 @@
 #include "LegacyCymbalVoice.h"
+#include "GeneratorTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -6,34 +7,18 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
-#include <limits>
 #include <vector>
 
 using namespace brevanto::zentradrums;
+using namespace generator_test;
 
 namespace
 {
-using Args = std::array<float, 6>;
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float kInf = std::numeric_limits<float>::infinity();
+using Args = SixArguments;
 
-void configure (BrevantoLegacyCymbalVoice& v, const Args& a)
+void strike (BrevantoLegacyCymbalVoice& v)
 {
-    v.configure (a[0], a[1], a[2], a[3], a[4], a[5]);
-}
-
-std::vector<float> render (BrevantoLegacyCymbalVoice& v, int n)
-{
-    std::vector<float> out (static_cast<size_t> (n));
-    for (auto& s : out)
-        s = v.process();
-    return out;
-}
-
-bool sameBits (const std::vector<float>& a, const std::vector<float>& b)
-{
-    return a.size() == b.size() && std::memcmp (a.data(), b.data(), a.size() * sizeof (float)) == 0;
+    v.trigger (1.0f);
 }
 
 std::array<float, BrevantoLegacyCymbalVoice::numEnvelopes> envelopes (const BrevantoLegacyCymbalVoice& v)
@@ -110,26 +95,7 @@ TEST (LegacyCymbalVoice, BaseFrequencyAndModeTuning)
 
 TEST (LegacyCymbalVoice, ConfigureClampsEveryArgument)
 {
-    struct Case { Args raw; Args clamped; };
-    const Case cases[] = {
-        { { kNaN, kNaN, kNaN, kNaN, kNaN, kNaN }, { 0, 0, 0, 0, 0, 0 } },
-        { { kInf, -kInf, 2.0f, -0.25f, 1.0001f, -0.0f }, { 0, 0, 1, 0, 1, 0 } },
-        { { 1.7f, 0.3f, kNaN, 0.6f, -kInf, 42.0f }, { 1, 0.3f, 0, 0.6f, 0, 1 } },
-    };
-    for (const auto& c : cases)
-    {
-        BrevantoLegacyCymbalVoice raw, clamped;
-        configure (raw, c.raw);
-        configure (clamped, c.clamped);
-        for (int i = 0; i < 6; ++i)
-            EXPECT_EQ (raw.getArgument (i), c.clamped[static_cast<size_t> (i)]) << "argument " << i;
-        raw.trigger (1.0f);
-        clamped.trigger (1.0f);
-        const auto a = render (raw, 4000);
-        EXPECT_TRUE (sameBits (a, render (clamped, 4000)));
-        for (float s : a)
-            ASSERT_TRUE (std::isfinite (s));
-    }
+    expectArgumentsStoredClamped<BrevantoLegacyCymbalVoice> (strike);
 }
 
 TEST (LegacyCymbalVoice, InvalidStrikeLevelChangesNothing)
@@ -231,30 +197,17 @@ TEST (LegacyCymbalVoice, OutputStaysWithinLimitsAndStops)
     {
         BrevantoLegacyCymbalVoice v;
         configure (v, args);
-        float peak = 0.0f;
+        float loudest = 0.0f;
         // A roll of strikes builds up the modes as far as it can.
-        for (int n = 0; n < 48000; ++n)
-        {
-            if (n % 97 == 0 && n < 24000)
-                v.trigger (1.0f);
-            const float s = v.process();
-            ASSERT_TRUE (std::isfinite (s));
-            ASSERT_LE (std::fabs (s), 0.98f);
-            peak = std::max (peak, std::fabs (s));
-        }
-        EXPECT_GT (peak, 0.05f) << "silent for argument set starting " << args[0];
+        ASSERT_NO_FATAL_FAILURE (renderRoll (v, 48000, 97, 24000, 0.98f, strike, &loudest));
+        EXPECT_GT (loudest, 0.05f) << "silent for argument set starting " << args[0];
     }
 
     // Short decay: the cymbal stops itself and then stays silent.
     BrevantoLegacyCymbalVoice v;
     configure (v, { 0.5f, 0.5f, 0.5f, 0.0f, 0.0f, 0.0f });
     v.trigger (1.0f);
-    int n = 0;
-    while (v.isActive() && n < 96000)
-    {
-        v.process();
-        ++n;
-    }
+    runUntilStopped (v, 96000);
     EXPECT_FALSE (v.isActive());
     EXPECT_EQ (v.process(), 0.0f);
 }

@@ -1,21 +1,17 @@
 #include "TomDrumVoice.h"
+#include "GeneratorTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
-#include <limits>
 #include <string>
 #include <vector>
 
 using namespace brevanto::zentradrums;
+using namespace generator_test;
 
 namespace
 {
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float kInf = std::numeric_limits<float>::infinity();
-constexpr int kRate = 48000;
-
 using Tom = BrevantoTomDrumVoice;
 
 struct Args
@@ -36,47 +32,11 @@ Tom makeTom (int kind, const Args& a)
     return tom;
 }
 
-std::vector<float> render (Tom& tom, int samples)
-{
-    std::vector<float> out (static_cast<size_t> (samples));
-    for (auto& s : out)
-        s = tom.process();
-    return out;
-}
-
 std::vector<float> stroke (int kind, const Args& a, int samples, float velocity = 1.0f)
 {
     Tom tom = makeTom (kind, a);
     tom.trigger (velocity);
     return render (tom, samples);
-}
-
-float peakOf (const std::vector<float>& x)
-{
-    float m = 0.0f;
-    for (float s : x)
-        m = std::max (m, std::fabs (s));
-    return m;
-}
-
-// Frequency in Hz from the upward zero crossings of x[from, to), interpolated
-// between samples. Returns 0 when fewer than two crossings are found.
-double crossingFrequency (const std::vector<float>& x, size_t from, size_t to)
-{
-    double first = -1.0, last = -1.0;
-    int count = 0;
-    for (size_t i = from + 1; i < to && i < x.size(); ++i)
-    {
-        if (x[i - 1] < 0.0f && x[i] >= 0.0f)
-        {
-            const double t = static_cast<double> (i - 1) + x[i - 1] / static_cast<double> (x[i - 1] - x[i]);
-            if (count == 0)
-                first = t;
-            last = t;
-            ++count;
-        }
-    }
-    return count < 2 ? 0.0 : (count - 1) * static_cast<double> (kRate) / (last - first);
 }
 
 const Args kMid { 0.5f, 0.5f, 0.5f, 0.5f };
@@ -113,7 +73,7 @@ TEST (TomDrumVoice, ZeroNegativeOrNonFiniteVelocityCutsTheTomOff)
 
             Tom ringing = makeTom (kind, kMid);
             ringing.trigger (1.0f);
-            EXPECT_GT (peakOf (render (ringing, 500)), 0.05f);
+            EXPECT_GT (peak (render (ringing, 500)), 0.05f);
             ringing.trigger (velocity);
             EXPECT_FALSE (ringing.isActive());
             EXPECT_EQ (ringing.process(), 0.0f);
@@ -132,9 +92,9 @@ TEST (TomDrumVoice, VelocityIsLimitedToOneAndScalesTheStroke)
         SCOPED_TRACE (kindName (kind));
         const auto full = stroke (kind, kMid, 3000, 1.0f);
         EXPECT_EQ (full, stroke (kind, kMid, 3000, 4.0f));
-        const float soft = peakOf (stroke (kind, kMid, 3000, 0.2f));
+        const float soft = peak (stroke (kind, kMid, 3000, 0.2f));
         EXPECT_GT (soft, 0.0f);
-        EXPECT_LT (soft, 0.5f * peakOf (full));
+        EXPECT_LT (soft, 0.5f * peak (full));
     }
 }
 
@@ -273,12 +233,7 @@ TEST (TomDrumVoice, StrokeEndsWhenTheFirstPartialHasFallen140Db)
         SCOPED_TRACE (std::string (kindName (c.kind)) + " decay " + std::to_string (c.decay));
         Tom tom = makeTom (c.kind, { 0.5f, 0.5f, 0.5f, c.decay });
         tom.trigger (1.0f);
-        int n = 0;
-        while (tom.isActive() && n < 2 * kRate)
-        {
-            tom.process();
-            ++n;
-        }
+        const int n = runUntilStopped (tom, 2 * kRate);
         ASSERT_FALSE (tom.isActive());
         const double expected = c.T * (1.0 + std::log (c.amplitude) / 16.118095);
         EXPECT_NEAR (n / static_cast<double> (kRate), expected, 0.002);
@@ -346,8 +301,8 @@ TEST (TomDrumVoice, OutputStaysFiniteAndBelowTheOutputGain)
             const auto x = stroke (kind, a, kRate / 2);
             for (float s : x)
                 ASSERT_TRUE (std::isfinite (s));
-            EXPECT_GT (peakOf (x), 0.05f);
-            EXPECT_LE (peakOf (x), gains[kind]);
+            EXPECT_GT (peak (x), 0.05f);
+            EXPECT_LE (peak (x), gains[kind]);
         }
     }
 }
@@ -367,9 +322,5 @@ TEST (TomDrumVoice, ConfigureDuringAStrokeKeepsItRinging)
     tom.configure (0.9f, kMid.b, kMid.t, kMid.d);
     EXPECT_TRUE (tom.isActive());
     const auto changed = render (tom, 400);
-    const auto unchanged = render (same, 400);
-    float difference = 0.0f;
-    for (size_t i = 0; i < changed.size(); ++i)
-        difference = std::max (difference, std::fabs (changed[i] - unchanged[i]));
-    EXPECT_GT (difference, 1.0e-3f);
+    EXPECT_GT (maxAbsDifference (changed, render (same, 400)), 1.0e-3f);
 }

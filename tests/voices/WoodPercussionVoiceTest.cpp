@@ -1,53 +1,29 @@
 #include "WoodPercussionVoice.h"
+#include "GeneratorTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
+#include <algorithm>
 #include <cmath>
-#include <limits>
+#include <cstdint>
 #include <vector>
 
 using namespace brevanto::zentradrums;
+using namespace generator_test;
 using Wood = BrevantoWoodPercussionVoice;
 
 namespace
 {
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr int kKinds[] = { Wood::CongaLow, Wood::CongaMid, Wood::CongaHigh, Wood::Rimshot, Wood::Clave };
 
-using Args = std::array<float, 6>;
+using Args = SixArguments;
 
 Wood makeWood (int kind, const Args& a = { 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f })
 {
     Wood w;
     w.setKind (kind);
-    w.configure (a[0], a[1], a[2], a[3], a[4], a[5]);
+    configure (w, a);
     return w;
-}
-
-std::vector<float> render (Wood& w, int n)
-{
-    std::vector<float> out (static_cast<size_t> (n));
-    for (auto& s : out)
-        s = w.process();
-    return out;
-}
-
-float peak (const std::vector<float>& v)
-{
-    float p = 0.0f;
-    for (float s : v)
-        p = std::max (p, std::fabs (s));
-    return p;
-}
-
-double energy (const std::vector<float>& v)
-{
-    double e = 0.0;
-    for (float s : v)
-        e += static_cast<double> (s) * s;
-    return e;
 }
 } // namespace
 
@@ -392,14 +368,8 @@ TEST (WoodOutput, StaysFiniteAndBoundedAndStopsByItself)
         for (const auto& a : extremes)
         {
             Wood w = makeWood (kind, a);
-            for (int i = 0; i < 48000 * 3; ++i)
-            {
-                if (i < 12000 && i % 150 == 0)
-                    w.trigger (1.0f); // a fast roll
-                const float s = w.process();
-                ASSERT_TRUE (std::isfinite (s));
-                ASSERT_LE (std::fabs (s), 1.0f);
-            }
+            // A fast roll, then the tail.
+            ASSERT_NO_FATAL_FAILURE (renderRoll (w, 48000 * 3, 150, 12000, 1.0f, [] (Wood& g) { g.trigger (1.0f); }));
             EXPECT_FALSE (w.isActive()) << "kind " << kind << " args " << a[0] << "," << a[1];
             EXPECT_EQ (w.process(), 0.0f);
         }

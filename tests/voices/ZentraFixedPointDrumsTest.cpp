@@ -1,5 +1,6 @@
 // The fixed-point bass drum, snare drum with its hi-hat mode, and FM drum.
 
+#include "GeneratorTestSupport.h"
 #include "ZentraFixedPointDrums.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <cstdint>
 
 using namespace zentra;
+using generator_test::floorDiv65536;
 
 namespace
 {
@@ -15,11 +17,6 @@ namespace
 PatchWords words (std::uint16_t w0, std::uint16_t w1 = 32768, std::uint16_t w2 = 32768, std::uint16_t w3 = 32768)
 {
     return { { w0, w1, w2, w3, 32768, 32768 } };
-}
-
-std::int64_t floorDiv65536 (std::int64_t a)
-{
-    return static_cast<std::int64_t> (std::floor (static_cast<double> (a) / 65536.0));
 }
 
 } // namespace

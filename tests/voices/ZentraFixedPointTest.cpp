@@ -1,6 +1,7 @@
 // The fixed-point building blocks: wrapping helpers, lookup tables, filter,
 // pulse, envelope lookups and the shared noise generator.
 
+#include "GeneratorTestSupport.h"
 #include "ZentraFixedPoint.h"
 #include "ZentraTables.h"
 
@@ -12,17 +13,7 @@
 #include <thread>
 
 using namespace zentra;
-
-namespace
-{
-
-// Floor of a / 2^16 for a signed 64-bit product, independent of the code's shifts.
-std::int64_t floorDiv65536 (std::int64_t a)
-{
-    return static_cast<std::int64_t> (std::floor (static_cast<double> (a) / 65536.0));
-}
-
-} // namespace
+using generator_test::floorDiv65536;
 
 //==============================================================================
 TEST (ZentraWrapping, HelpersGiveTheTwosComplementResult)
