@@ -7,20 +7,21 @@ namespace brevanto::diagnostics
 
 namespace
 {
-    juce::CriticalSection gLogLock;
+    // The one lock of all log writers. Made on first use and never destroyed,
+    // so a line logged while the library is being loaded or unloaded (static
+    // construction or destruction in any order) still finds a working lock.
+    juce::CriticalSection& logLock()
+    {
+        static auto* lock = new juce::CriticalSection();
+        return *lock;
+    }
+
+    // Made when the library is loaded, before any instance can log.
+    [[maybe_unused]] juce::CriticalSection& gLogLock = logLock();
+
     std::atomic<bool> gFirstProcessBlockSeen { false };
     std::atomic<bool> gFirstProcessBlockPending { false };
     std::atomic<bool> gCpuFeaturesLogged { false };
-
-    juce::String cpuInfoEntry (const juce::StringArray& lines, const char* key)
-    {
-        for (const auto& line : lines)
-        {
-            if (line.upToFirstOccurrenceOf (":", false, false).trim() == key)
-                return line.fromFirstOccurrenceOf (":", false, false).trim();
-        }
-        return {};
-    }
 
     const char* flag (bool b) { return b ? "1" : "0"; }
 } // namespace
@@ -42,7 +43,7 @@ juce::String formatLogLine (const juce::Time& time, const juce::String& message)
 
 void logStartupEvent (const juce::String& message)
 {
-    const juce::ScopedLock lock (gLogLock);
+    const juce::ScopedLock lock (logLock());
     try
     {
         const auto file = getLogFile();
@@ -88,13 +89,10 @@ void logCpuFeaturesOnce()
 
     try
     {
-        juce::StringArray lines;
-        lines.addLines (juce::File ("/proc/cpuinfo").loadFileAsString());
-
-        const auto model = cpuInfoEntry (lines, "model name");
-        auto vendor = cpuInfoEntry (lines, "vendor_id");
-        if (vendor.isEmpty())
-            vendor = model;
+        // Both read from /proc/cpuinfo; the vendor falls back to the model
+        // name when "vendor_id" is missing or empty.
+        const auto vendor = juce::SystemStats::getCpuVendor();
+        const auto model = juce::SystemStats::getCpuModel();
 
         juce::String line;
         line << "cpu vendor=\"" << vendor << "\""

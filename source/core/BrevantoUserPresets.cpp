@@ -1,0 +1,356 @@
+#include "BrevantoUserPresets.h"
+
+#include "BrevantoAudioProcessor.h"
+#include "BrevantoHostState.h"
+#include "BrevantoParameters.h"
+#include "BrevantoXmlInput.h"
+#include "ParameterAccess.h"
+
+#include <cerrno>
+#include <cstring>
+#include <cwctype>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace brevanto
+{
+
+namespace
+{
+    bool isKeptNameCharacter (juce::juce_wchar c) noexcept
+    {
+        return std::iswalnum (static_cast<wint_t> (c)) != 0 || c == ' ' || c == '-' || c == '_';
+    }
+
+    bool writeAll (int fd, const char* data, std::size_t numBytes) noexcept
+    {
+        while (numBytes > 0)
+        {
+            const auto written = ::write (fd, data, numBytes);
+            if (written < 0)
+            {
+                if (errno == EINTR)
+                    continue;
+                return false;
+            }
+            if (written == 0)
+                return false;
+            data += written;
+            numBytes -= static_cast<std::size_t> (written);
+        }
+        return true;
+    }
+
+    void syncFolder (const juce::File& folder) noexcept
+    {
+        const int fd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0)
+        {
+            ::fsync (fd); // best effort: some file systems refuse it for folders
+            ::close (fd);
+        }
+    }
+
+    constexpr int kMaxNameAttempts = 100000;
+} // namespace
+
+juce::String cleanUserPresetName (const juce::String& text)
+{
+    const auto trimmed = text.trim();
+    juce::String cleaned;
+    for (auto p = trimmed.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        cleaned << (isKeptNameCharacter (c) ? c : static_cast<juce::juce_wchar> ('_'));
+    }
+
+    if (cleaned.trim().isEmpty())
+        return "User Preset";
+    return cleaned;
+}
+
+juce::String userPresetNameFor (const juce::String& requestedName, const juce::StringArray& factoryNames, juce::Time now)
+{
+    const auto base = requestedName.trim().isNotEmpty() ? requestedName
+                                                        : "User Preset " + now.formatted ("%Y-%m-%d %H-%M-%S");
+    auto name = cleanUserPresetName (base);
+    if (factoryNames.contains (name, true))
+        name << " User";
+    return name;
+}
+
+std::optional<float> missingUserPresetValue (const char* identifier)
+{
+    using namespace BrevantoParameters;
+    if (identifier == nullptr)
+        return std::nullopt;
+
+    const auto is = [identifier] (const char* id) { return id != nullptr && std::strcmp (id, identifier) == 0; };
+
+    if (is ("send_voices_to_main"))
+        return 1.0f;
+    if (is ("brevantox2_global_velocity_sensitivity") || is ("brevantox2_global_velocity_sensitivity_enabled"))
+        return 0.0f;
+
+    for (const auto& ids : moduleParameterSets)
+    {
+        if (is (ids.voice1Mute) || is (ids.voice2Mute) || is (ids.voice3Mute))
+            return 0.0f;
+        for (int f = 27; f < ModuleParameterIds::numFields; ++f)
+            if (is (ids[f]))
+                return 0.5f;
+    }
+
+    for (const auto& lfoIds : moduleLfoParameterSets)
+        for (int v = 0; v < 3; ++v)
+            for (int k = 0; k < ModuleLfoParameterIds::numPerVoice; ++k)
+                if (is (lfoIds.forVoice (v, k)))
+                    return k < modType ? lfoDefaultValue (identifier) : envelopeDefaultValue (identifier);
+
+    return std::nullopt;
+}
+
+std::optional<juce::File> claimNewPresetFile (const juce::File& folder, const juce::String& name, const juce::String& extension)
+{
+    for (int n = 1; n <= kMaxNameAttempts; ++n)
+    {
+        const auto candidate = folder.getChildFile (n == 1 ? name + extension : name + " " + juce::String (n) + extension);
+        if (candidate.exists())
+            continue;
+
+        const int fd = ::open (candidate.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0)
+        {
+            ::close (fd);
+            return candidate;
+        }
+        if (errno != EEXIST)
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool fillClaimedPresetFile (const juce::File& claimed, const void* data, std::size_t numBytes)
+{
+    const auto folder = claimed.getParentDirectory();
+    std::string tempPath = (folder.getFullPathName() + "/.brevanto-preset-XXXXXX").toStdString();
+
+    const int fd = ::mkostemp (tempPath.data(), O_CLOEXEC);
+    if (fd < 0)
+    {
+        claimed.deleteFile();
+        return false;
+    }
+
+    bool ok = ::fchmod (fd, 0644) == 0;
+    ok = ok && writeAll (fd, static_cast<const char*> (data), numBytes);
+    ok = ok && ::fsync (fd) == 0;
+    ok = (::close (fd) == 0) && ok;
+    ok = ok && ::rename (tempPath.c_str(), claimed.getFullPathName().toRawUTF8()) == 0;
+
+    if (! ok)
+    {
+        ::unlink (tempPath.c_str());
+        claimed.deleteFile();
+        return false;
+    }
+
+    syncFolder (folder);
+    return true;
+}
+
+bool readRegularFileBounded (const juce::File& file, std::size_t maxBytes, juce::MemoryBlock& out)
+{
+    const auto path = file.getFullPathName();
+    if (path.isEmpty())
+        return false;
+
+    // Non-blocking open: a fifo or device under a preset name must not hang.
+    const int fd = ::open (path.toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+
+    struct stat info {};
+    bool ok = ::fstat (fd, &info) == 0 && S_ISREG (info.st_mode) && info.st_size >= 0
+              && static_cast<unsigned long long> (info.st_size) <= maxBytes;
+
+    std::vector<char> bytes;
+    if (ok)
+    {
+        // Read to the end, but never more than the limit (the file may grow).
+        char buffer[16384];
+        for (;;)
+        {
+            const auto got = ::read (fd, buffer, sizeof (buffer));
+            if (got < 0)
+            {
+                if (errno == EINTR)
+                    continue;
+                ok = false;
+                break;
+            }
+            if (got == 0)
+                break;
+            if (bytes.size() + static_cast<std::size_t> (got) > maxBytes)
+            {
+                ok = false;
+                break;
+            }
+            bytes.insert (bytes.end(), buffer, buffer + got);
+        }
+    }
+
+    ::close (fd);
+    if (! ok)
+        return false;
+
+    out.replaceAll (bytes.data(), bytes.size());
+    return true;
+}
+
+} // namespace brevanto
+
+//==============================================================================
+juce::File BrevantoAudioProcessor::getUserPresetDirectory() const
+{
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+        .getChildFile ("DelvanneDSP")
+        .getChildFile ("BrevantoX2")
+        .getChildFile ("Presets");
+}
+
+void BrevantoAudioProcessor::setCurrentUserPresetDisplayState (const juce::String& name)
+{
+    const auto trimmed = name.trim();
+    const juce::ScopedLock lock (presetStateLock);
+    currentPresetKind = "user";
+    currentFactoryPresetIndex = -1;
+    currentPresetName = trimmed.isNotEmpty() ? trimmed : juce::String ("User Preset");
+}
+
+bool BrevantoAudioProcessor::saveUserPreset (const juce::String& requestedName, juce::String& outName, juce::String& outError)
+{
+    std::optional<juce::File> claimed;
+    bool written = false;
+    try
+    {
+        const auto folder = getUserPresetDirectory();
+        if (! folder.createDirectory())
+        {
+            outError = brevanto::kPresetErrorCreateFolder;
+            return false;
+        }
+
+        const auto name = brevanto::userPresetNameFor (requestedName, getFactoryPresetNames(), juce::Time::getCurrentTime());
+        claimed = brevanto::claimNewPresetFile (folder, name, brevanto::kUserPresetExtension);
+        if (! claimed.has_value())
+        {
+            outError = brevanto::kPresetErrorWrite;
+            return false;
+        }
+
+        const auto storedName = claimed->getFileNameWithoutExtension();
+
+        juce::ValueTree preset (brevanto::kUserPresetRootTag);
+        preset.setProperty ("version", 1, nullptr);
+        preset.setProperty ("name", storedName, nullptr);
+        for (const auto& ids : BrevantoParameters::moduleParameterSets)
+            for (const char* id : BrevantoParameters::presetParameterIdsForModule (ids))
+                preset.setProperty (id, static_cast<double> (brevanto::tryReadParameter (apvts, id).value_or (0.0f)), nullptr);
+
+        auto xml = preset.createXml();
+        juce::MemoryOutputStream text;
+        const bool built = xml != nullptr && text.writeText (xml->toString(), false, false, "\r\n");
+        if (! built)
+        {
+            claimed->deleteFile();
+            outError = brevanto::kPresetErrorWrite;
+            return false;
+        }
+        if (! brevanto::fillClaimedPresetFile (*claimed, text.getData(), text.getDataSize()))
+        {
+            outError = brevanto::kPresetErrorWrite;
+            return false;
+        }
+        written = true;
+
+        outName = storedName;
+        setCurrentUserPresetDisplayState (storedName);
+        return true;
+    }
+    catch (...)
+    {
+        // A claimed file that was never filled goes again.
+        if (claimed.has_value() && ! written)
+            claimed->deleteFile();
+        outError = brevanto::kPresetErrorWrite;
+        return false;
+    }
+}
+
+bool BrevantoAudioProcessor::loadUserPreset (const juce::File& file, juce::String& outError)
+{
+    struct PresetWrite
+    {
+        const char* identifier;
+        float value;
+    };
+    std::vector<PresetWrite> writes;
+
+    // Read and check everything first; parameters change only for a good file.
+    try
+    {
+        juce::MemoryBlock bytes;
+        if (! brevanto::readRegularFileBounded (file, brevanto::kMaxExternalDocumentBytes, bytes))
+        {
+            outError = brevanto::kPresetErrorRead;
+            return false;
+        }
+
+        auto xml = brevanto::parseExternalXml (brevanto::decodeTextFileBytes (bytes));
+        if (xml == nullptr)
+        {
+            outError = brevanto::kPresetErrorRead;
+            return false;
+        }
+
+        const auto tree = brevanto::valueTreeFromExternalXml (*xml);
+        if (! tree.isValid()
+            || ! (tree.hasType (brevanto::kUserPresetRootTag) || tree.hasType (brevanto::kSingleModulePresetRootTag)))
+        {
+            outError = brevanto::kPresetErrorInvalid;
+            return false;
+        }
+
+        std::vector<const char*> ids;
+        for (const auto& moduleIds : BrevantoParameters::moduleParameterSets)
+            for (const char* id : BrevantoParameters::presetParameterIdsForModule (moduleIds))
+                ids.push_back (id);
+
+        const auto found = brevanto::readParametersFromState (tree, ids);
+        writes.reserve (ids.size());
+        for (std::size_t i = 0; i < ids.size(); ++i)
+        {
+            if (found[i].has_value())
+                writes.push_back ({ ids[i], *found[i] });
+            else if (const auto fallback = brevanto::missingUserPresetValue (ids[i]))
+                writes.push_back ({ ids[i], *fallback });
+        }
+    }
+    catch (...)
+    {
+        outError = brevanto::kPresetErrorRead;
+        return false;
+    }
+
+    const juce::ScopedValueSetter<bool> noMirroring (factoryPresetMirroring, false);
+    for (const auto& w : writes)
+        setParameterFromPreset (w.identifier, w.value);
+
+    requestPresetTransition();
+    setCurrentUserPresetDisplayState (file.getFileNameWithoutExtension());
+    return true;
+}

@@ -1,0 +1,182 @@
+#include "E2eSupport.h"
+
+#include <cmath>
+
+namespace
+{
+    // The plug-in's own state block inside a host state of JUCE's VST3 host:
+    // base64 in the "IComponent" element, followed by the JUCE wrapper's
+    // private data.
+    juce::MemoryBlock componentStateOf (juce::AudioPluginInstance& plugin)
+    {
+        juce::MemoryBlock hostState;
+        plugin.getStateInformation (hostState);
+        auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+        EXPECT_NE (xml, nullptr);
+        juce::MemoryBlock component;
+        if (xml != nullptr)
+            if (auto* element = xml->getChildByName ("IComponent"))
+                EXPECT_TRUE (component.fromBase64Encoding (element->getAllSubText()));
+        return component;
+    }
+
+    // A host state that hands the given bytes to the plug-in as its state.
+    juce::MemoryBlock hostStateWithComponent (const juce::MemoryBlock& component)
+    {
+        juce::XmlElement state ("VST3PluginState");
+        state.createNewChildElement ("IComponent")->addTextElement (component.toBase64Encoding());
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (state, block);
+        return block;
+    }
+
+    juce::MemoryBlock wrapText (const juce::String& text)
+    {
+        juce::MemoryOutputStream out;
+        out.writeInt (0x21324356);
+        out.writeInt ((int) text.getNumBytesAsUTF8());
+        out << text;
+        out.writeByte (0);
+        return { out.getData(), out.getDataSize() };
+    }
+
+    std::vector<float> parameterValues (juce::AudioPluginInstance& plugin)
+    {
+        std::vector<float> values;
+        for (auto* p : plugin.getParameters())
+            values.push_back (p->getValue());
+        return values;
+    }
+
+    float maxDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+    {
+        float worst = 0.0f;
+        for (int ch = 0; ch < a.getNumChannels(); ++ch)
+            for (int i = 0; i < a.getNumSamples(); ++i)
+                worst = std::max (worst, std::abs (a.getSample (ch, i) - b.getSample (ch, i)));
+        return worst;
+    }
+
+    juce::File logFile()
+    {
+        return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+            .getChildFile ("DelvanneDSP/Brevanto/Diagnostics/startup.log");
+    }
+
+    // The log lines written since the last call, without time stamps.
+    juce::StringArray newLogLines()
+    {
+        juce::StringArray lines;
+        lines.addLines (logFile().loadFileAsString());
+        lines.removeEmptyStrings();
+        logFile().deleteFile();
+        for (auto& line : lines)
+            line = line.fromFirstOccurrenceOf (" | ", false, false);
+        return lines;
+    }
+
+    const brevanto::host::RenderOptions kTwoSeconds { 48000.0, 512, 2.0, false };
+} // namespace
+
+TEST_F (HostedPlugin, SavedStateRestoresInANewInstanceAndSoundsTheSame)
+{
+    setRaw ("m1_voice1_algorithm", 4.0f);
+    setRaw ("m1_voice1_tone", 0.2f);
+    setRaw ("m1_voice2_algorithm", 12.0f);
+    setRaw ("m2_voice2_volume", 1.5f);
+    setRaw ("m2_voice1_algorithm", 13.0f);
+    setRaw ("m1_voice3_lfo_enable", 1.0f);
+    setRaw ("m1_voice3_lfo_rate", 5.0f);
+    setRaw ("m1_voice3_lfo_depth", 0.6f);
+    setRaw ("brevantox2_global_output_gain", 0.8f);
+
+    juce::MemoryBlock state;
+    plugin->getStateInformation (state);
+    ASSERT_GT (state.getSize(), 100u);
+
+    const auto notes = brevanto::host::demoPattern (kTwoSeconds.seconds);
+    const auto original = brevanto::host::render (*plugin, notes, kTwoSeconds);
+
+    auto restored = loadBuiltPlugin();
+    ASSERT_NE (restored, nullptr);
+    restored->setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_EQ (parameterValues (*restored), parameterValues (*plugin));
+
+    const auto copy = brevanto::host::render (*restored, notes, kTwoSeconds);
+    ASSERT_EQ (copy.getNumSamples(), original.getNumSamples());
+    EXPECT_GT (peak (original, 0), 0.01f);
+    EXPECT_TRUE (allFinite (copy));
+    EXPECT_LE (maxDifference (original, copy), 1.0e-6f);
+
+    // A default instance sounds different, so the comparison above means something.
+    auto fresh = loadBuiltPlugin();
+    ASSERT_NE (fresh, nullptr);
+    EXPECT_GT (maxDifference (original, brevanto::host::render (*fresh, notes, kTwoSeconds)), 0.01f);
+}
+
+TEST_F (HostedPlugin, DamagedStatesLeaveThePluginRunning)
+{
+    setRaw ("m1_voice1_tone", 0.3f);
+    setRaw ("m2_voice3_algorithm", 14.0f);
+    const auto before = parameterValues (*plugin);
+    const auto component = componentStateOf (*plugin);
+    ASSERT_GT (component.getSize(), 100u);
+
+    juce::MemoryBlock garbage (5000);
+    for (size_t i = 0; i < garbage.getSize(); ++i)
+        garbage[i] = static_cast<char> ((i * 7919u + 13u) & 0xff);
+
+    juce::String deep;
+    for (int i = 0; i < 2000; ++i)
+        deep << "<n>";
+
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock component;
+        const char* outcome;
+    };
+    const std::vector<Case> cases {
+        { "garbage", garbage, "state restore skipped category=bad_xml" },
+        { "truncated", juce::MemoryBlock (component.getData(), component.getSize() / 3), "state restore skipped category=bad_xml" },
+        { "wrapper only", juce::MemoryBlock (component.getData(), 8), "state restore skipped category=bad_xml" },
+        { "single-module root", wrapText ("<BrevantoState/>"), "state restore skipped category=wrong_tag" },
+        { "deeply nested", wrapText ("<BrevantoX2State>" + deep), "state restore skipped category=bad_xml" },
+        { "oversized", wrapText ("<BrevantoX2State>" + juce::String::repeatedString ("<a/>", 600000) + "</BrevantoX2State>"),
+          "state restore skipped category=bad_xml" },
+        { "values out of range", wrapText ("<BrevantoX2State><PARAM id=\"m1_voice1_volume\" value=\"1e30\"/>"
+                                           "<PARAM id=\"m1_voice1_algorithm\" value=\"-7\"/><PARAM id=\"m1_voice1_tone\" value=\"nan\"/></BrevantoX2State>"),
+          "state restore end" },
+    };
+
+    const auto notes = brevanto::host::demoPattern (0.5);
+    const brevanto::host::RenderOptions halfSecond { 48000.0, 512, 0.5, false };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto hostState = hostStateWithComponent (c.component);
+        newLogLines();
+        plugin->setStateInformation (hostState.getData(), (int) hostState.getSize());
+
+        const auto lines = newLogLines();
+        EXPECT_TRUE (lines.contains ("state restore start bytes=" + juce::String ((int) c.component.getSize()))) << lines.joinIntoString ("\n");
+        EXPECT_TRUE (lines.contains (c.outcome)) << lines.joinIntoString ("\n");
+        if (juce::String (c.outcome) != "state restore end")
+            EXPECT_EQ (parameterValues (*plugin), before);
+
+        const auto quiet = brevanto::host::render (*plugin, {}, halfSecond);
+        EXPECT_TRUE (allFinite (quiet));
+        EXPECT_EQ (peak (quiet, 0), 0.0f) << "no notes, no sound";
+
+        const auto played = brevanto::host::render (*plugin, notes, halfSecond);
+        EXPECT_TRUE (allFinite (played));
+        EXPECT_GT (peak (played, 0), 0.0f);
+        EXPECT_LE (peak (played, 0), 4.0f);
+    }
+
+    // And it still takes a good state afterwards.
+    const auto good = hostStateWithComponent (component);
+    plugin->setStateInformation (good.getData(), (int) good.getSize());
+    EXPECT_EQ (parameterValues (*plugin), before);
+}
