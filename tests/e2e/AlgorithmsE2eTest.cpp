@@ -58,8 +58,12 @@ TEST_F (AlgorithmFixture, EveryAlgorithmGivesAFiniteDecayingHitOnEverySlot)
             EXPECT_LE (attack, 0.5f) << "a voice reaches its bus at half level";
             EXPECT_LT (tail, 0.8f * attack) << "the hit decays";
             for (int other = 1; other <= 6; ++other)
+            {
                 if (other != slot + 1)
+                {
                     EXPECT_EQ (peak (out, 2 * other), 0.0f) << "bus " << other;
+                }
+            }
         }
     }
 }

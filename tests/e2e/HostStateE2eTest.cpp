@@ -15,8 +15,12 @@ namespace
         EXPECT_NE (xml, nullptr);
         juce::MemoryBlock component;
         if (xml != nullptr)
+        {
             if (auto* element = xml->getChildByName ("IComponent"))
+            {
                 EXPECT_TRUE (component.fromBase64Encoding (element->getAllSubText()));
+            }
+        }
         return component;
     }
 
@@ -163,7 +167,9 @@ TEST_F (HostedPlugin, DamagedStatesLeaveThePluginRunning)
         EXPECT_TRUE (lines.contains ("state restore start bytes=" + juce::String ((int) c.component.getSize()))) << lines.joinIntoString ("\n");
         EXPECT_TRUE (lines.contains (c.outcome)) << lines.joinIntoString ("\n");
         if (juce::String (c.outcome) != "state restore end")
+        {
             EXPECT_EQ (parameterValues (*plugin), before);
+        }
 
         const auto quiet = brevanto::host::render (*plugin, {}, halfSecond);
         EXPECT_TRUE (allFinite (quiet));

@@ -61,7 +61,9 @@ TEST_F (HostedPlugin, UnusualRatesAndBlockLengthsStayFinite)
         ASSERT_TRUE (allFinite (out)) << s.rate << " / " << s.block;
         EXPECT_LE (peak (out, 0), 1.0f) << s.rate;
         if (s.rate >= 8000.0 && s.rate <= 768000.0)
+        {
             EXPECT_GT (peak (out, 0), 0.0f) << s.rate << " / " << s.block;
+        }
     }
 }
 
