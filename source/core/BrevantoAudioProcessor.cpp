@@ -48,7 +48,7 @@ namespace
         std::int32_t algorithm[3] {};
     };
 
-    ModuleRuntimeSettings readModuleSettings (const juce::AudioProcessorValueTreeState& state,
+    ModuleRuntimeSettings readModuleSettings (const brevanto::ParameterCache& state,
                                               const BrevantoParameters::ModuleParameterIds& ids) noexcept
     {
         const char* volumes[3] = { ids.voice1Volume, ids.voice2Volume, ids.voice3Volume };
@@ -102,6 +102,7 @@ BrevantoAudioProcessor::BrevantoAudioProcessor()
     : juce::AudioProcessor (makeBusesProperties()),
       apvts (*this, nullptr, "BrevantoX2State", createLayoutLogged())
 {
+    parameterCache.build (apvts);
     diagnostics::logStartupEvent (juce::String ("processor constructor start product=") + kProductName);
     diagnostics::logCpuFeaturesOnce();
 
@@ -230,8 +231,8 @@ void BrevantoAudioProcessor::prepareToPlay (double sampleRate, int maximumExpect
         modulationActive = { { false, false } };
 
         patchesDirty.store (false);
-        module1Adapter.syncPatchesFromApvts (apvts);
-        module2Adapter.syncPatchesFromApvts (apvts);
+        module1Adapter.syncPatchesFromApvts (parameterCache);
+        module2Adapter.syncPatchesFromApvts (parameterCache);
 
         // Ramp length from the host's own rate (none for a rate of 0 or less);
         // absurdly high rates are limited so the length stays a sane int.
@@ -239,9 +240,9 @@ void BrevantoAudioProcessor::prepareToPlay (double sampleRate, int maximumExpect
                                   ? static_cast<int> (std::floor (std::min (sampleRate, ZentraDrumEngine::kMaxSizingRate) * 0.007))
                                   : 0;
         outputGainSmoothed.reset (rampSteps);
-        outputGainSmoothed.setCurrentAndTargetValue (readParameter (apvts, "brevantox2_global_output_gain"));
+        outputGainSmoothed.setCurrentAndTargetValue (readParameter (parameterCache, "brevantox2_global_output_gain"));
         sendToMainSmoothed.reset (rampSteps);
-        sendToMainSmoothed.setCurrentAndTargetValue (readParameter (apvts, "send_voices_to_main") >= 0.5f ? 1.0f : 0.0f);
+        sendToMainSmoothed.setCurrentAndTargetValue (readParameter (parameterCache, "send_voices_to_main") >= 0.5f ? 1.0f : 0.0f);
 
         prepared = true;
         presetTransitionRequested.store (false);
@@ -265,13 +266,13 @@ void BrevantoAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     if (! prepared || ! module1Engine.isPrepared() || ! module2Engine.isPrepared())
         return;
 
-    outputGain = readParameter (apvts, "brevantox2_global_output_gain");
-    const float sendToMain = readParameter (apvts, "send_voices_to_main");
-    const float sensitivity = readParameter (apvts, "brevantox2_global_velocity_sensitivity");
-    const bool sensitivityOn = readParameter (apvts, "brevantox2_global_velocity_sensitivity_enabled") >= 0.5f;
+    outputGain = readParameter (parameterCache, "brevantox2_global_output_gain");
+    const float sendToMain = readParameter (parameterCache, "send_voices_to_main");
+    const float sensitivity = readParameter (parameterCache, "brevantox2_global_velocity_sensitivity");
+    const bool sensitivityOn = readParameter (parameterCache, "brevantox2_global_velocity_sensitivity_enabled") >= 0.5f;
 
-    const auto settings1 = readModuleSettings (apvts, BrevantoParameters::module1Parameters);
-    const auto settings2 = readModuleSettings (apvts, BrevantoParameters::module2Parameters);
+    const auto settings1 = readModuleSettings (parameterCache, BrevantoParameters::module1Parameters);
+    const auto settings2 = readModuleSettings (parameterCache, BrevantoParameters::module2Parameters);
     applyModuleSettings (module1Engine, settings1, sensitivity, sensitivityOn);
     applyModuleSettings (module2Engine, settings2, sensitivity, sensitivityOn);
 
@@ -328,8 +329,8 @@ void BrevantoAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 
     if (patchesDirty.exchange (false))
     {
-        module1Adapter.syncPatchesFromApvts (apvts);
-        module2Adapter.syncPatchesFromApvts (apvts);
+        module1Adapter.syncPatchesFromApvts (parameterCache);
+        module2Adapter.syncPatchesFromApvts (parameterCache);
     }
 
     auto mainBus = getBusBuffer (buffer, false, 0);

@@ -6,6 +6,7 @@
 #include "ZentraDrumAdapter.h"
 #include "ZentraDrumEngine.h"
 #include "LinearGainRamp.h"
+#include "ParameterAccess.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -83,6 +84,8 @@ public:
     bool isPresetTransitionRequested() const noexcept { return presetTransitionRequested.load(); }
 
     juce::AudioProcessorValueTreeState apvts;
+    // Every parameter of apvts by identifier, for reads on the audio thread.
+    brevanto::ParameterCache parameterCache;
 
     brevanto::zentradrums::ZentraDrumEngine module1Engine;
     brevanto::zentradrums::ZentraDrumEngine module2Engine;

@@ -351,7 +351,7 @@ void BrevantoAudioProcessor::updateLfoModulation (ZentraDrumEngine& engine,
 
     for (int v = 0; v < 3; ++v)
     {
-        const auto param = [&] (LfoPosition position) { return readParameter (apvts, lfoIds.forVoice (v, position)); };
+        const auto param = [&] (LfoPosition position) { return readParameter (parameterCache, lfoIds.forVoice (v, position)); };
 
         float x = 0.0f;
         int destination = modDestinationOff;
@@ -385,12 +385,12 @@ void BrevantoAudioProcessor::updateLfoModulation (ZentraDrumEngine& engine,
         if (destination < modDestinationPitch || x == 0.0f)
             continue;
 
-        const int algorithm = ZentraDrumAdapter::algorithmFromApvts (apvts, v, ids);
+        const int algorithm = ZentraDrumAdapter::algorithmFromApvts (parameterCache, v, ids);
         const auto target = modulationTargetFor (algorithm, v, destination);
         if (! target.exists())
             continue;
 
-        auto patch = ZentraDrumAdapter::patchFromApvts (apvts, v, static_cast<BrevantoParameters::BrevantoDrumAlgorithm> (algorithm), ids);
+        auto patch = ZentraDrumAdapter::patchFromApvts (parameterCache, v, static_cast<BrevantoParameters::BrevantoDrumAlgorithm> (algorithm), ids);
         auto& word = patch.words[(size_t) target.word];
         word = modulatedWord (word, target.scale, x);
 
@@ -407,7 +407,7 @@ void BrevantoAudioProcessor::updateLfoModulation (ZentraDrumEngine& engine,
     }
     else if (moduleActive)
     {
-        adapter.syncPatchesFromApvts (apvts);
+        adapter.syncPatchesFromApvts (parameterCache);
         moduleActive = false;
     }
 }
@@ -418,7 +418,7 @@ void BrevantoAudioProcessor::resetLfoPhaseForVoice (const BrevantoParameters::Mo
 {
     if (voice < 0 || voice > 2)
         return;
-    if (! (brevanto::readParameter (apvts, lfoIds.forVoice (voice, BrevantoParameters::lfoReset)) >= 0.5f))
+    if (! (brevanto::readParameter (parameterCache, lfoIds.forVoice (voice, BrevantoParameters::lfoReset)) >= 0.5f))
         return;
 
     auto& lfo = lfos[(size_t) voice];

@@ -2,7 +2,11 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
+#include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace brevanto
 {
@@ -17,6 +21,50 @@ std::optional<float> tryReadParameter (const juce::AudioProcessorValueTreeState&
 inline float readParameter (const juce::AudioProcessorValueTreeState& state, const char* id) noexcept
 {
     return tryReadParameter (state, id).value_or (0.0f);
+}
+
+// The same reads, by identifier, through a table built once per processor.
+// Looking a parameter up in the value-tree state walks a string-keyed map;
+// this table hashes the identifier into a fixed open-addressed index and
+// reads the same atomic raw value, so the audio thread can read parameters
+// by name many times per block at little cost. Built on the message thread;
+// lookups are lock-free and allocation-free.
+class ParameterCache
+{
+public:
+    // Indexes every ranged parameter of the processor that owns the state.
+    void build (const juce::AudioProcessorValueTreeState& state);
+
+    std::optional<float> tryRead (const char* id) const noexcept;
+    float read (const char* id) const noexcept { return tryRead (id).value_or (0.0f); }
+    int size() const noexcept { return static_cast<int> (entries.size()); }
+
+private:
+    struct Entry
+    {
+        std::string id;
+        std::uint32_t hash = 0;
+        const std::atomic<float>* raw = nullptr;
+        float defaultValue = 0.0f;
+        float start = 0.0f;
+        float end = 1.0f;
+    };
+
+    static std::uint32_t hashOf (const char* id) noexcept;
+
+    std::vector<Entry> entries;
+    std::vector<std::int32_t> slots; // indices into entries, -1 where empty
+    std::uint32_t mask = 0;
+};
+
+inline std::optional<float> tryReadParameter (const ParameterCache& cache, const char* id) noexcept
+{
+    return cache.tryRead (id);
+}
+
+inline float readParameter (const ParameterCache& cache, const char* id) noexcept
+{
+    return cache.read (id);
 }
 
 // Float to int truncating toward zero, with non-finite values giving 0 and

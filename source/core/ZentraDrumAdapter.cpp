@@ -72,7 +72,8 @@ namespace
         }
     }
 
-    std::uint16_t wordFor (const juce::AudioProcessorValueTreeState& state, const char* id) noexcept
+    template <typename Source>
+    std::uint16_t wordFor (const Source& state, const char* id) noexcept
     {
         const auto value = tryReadParameter (state, id);
         if (! value.has_value())
@@ -111,51 +112,87 @@ ZentraDrumVoiceType ZentraDrumAdapter::voiceTypeFor (int algorithm, int slot) no
     }
 }
 
-ZentraDrumPatch ZentraDrumAdapter::patchFromApvts (const juce::AudioProcessorValueTreeState& state,
-                                                   int slot,
+namespace
+{
+    template <typename Source>
+    ZentraDrumPatch patchFrom (const Source& state, int slot, int a, const ModuleParameterIds& ids) noexcept
+    {
+        if (a < 0 || a > 15)
+            a = 1;
+        if (slot < 0 || slot > 2)
+            slot = 0;
+
+        ZentraDrumPatch patch;
+        patch.halfMode = (a == 0 || a == 2);
+
+        const auto fields = wordFieldsFor (a, slot);
+        for (size_t w = 0; w < fields.size(); ++w)
+            if (fields[w] >= 0)
+                patch.words[w] = wordFor (state, ids[fields[w]]);
+        return patch;
+    }
+
+    template <typename Source>
+    int algorithmFrom (const Source& state, int slot, const ModuleParameterIds& ids) noexcept
+    {
+        const char* id = slot == 0 ? ids.voice1Algorithm : (slot == 1 ? ids.voice2Algorithm : ids.voice3Algorithm);
+        const auto raw = tryReadParameter (state, id);
+        if (! raw.has_value())
+            return 1;
+        const int a = truncateToInt (*raw);
+        return (a < 1 || a > 15) ? 0 : a;
+    }
+
+    template <typename Source>
+    void syncFrom (ZentraDrumAdapter& adapter, const Source& state) noexcept
+    {
+        if (adapter.engine == nullptr || adapter.ids == nullptr)
+            return;
+
+        for (int k = 0; k < ZentraDrumEngine::kNumVoices; ++k)
+        {
+            const int algorithm = algorithmFrom (state, k, *adapter.ids);
+            adapter.engine->setVoiceType (k, ZentraDrumAdapter::voiceTypeFor (algorithm, k));
+            adapter.engine->patches[(size_t) k] = patchFrom (state, k, algorithm, *adapter.ids);
+            adapter.engine->patchDirty[(size_t) k] = true;
+        }
+    }
+} // namespace
+
+ZentraDrumPatch ZentraDrumAdapter::patchFromApvts (const juce::AudioProcessorValueTreeState& state, int slot,
                                                    BrevantoParameters::BrevantoDrumAlgorithm algorithm,
                                                    const ModuleParameterIds& ids) noexcept
 {
-    int a = static_cast<int> (algorithm);
-    if (a < 0 || a > 15)
-        a = 1;
-    if (slot < 0 || slot > 2)
-        slot = 0;
-
-    ZentraDrumPatch patch;
-    patch.halfMode = (a == 0 || a == 2);
-
-    const auto fields = wordFieldsFor (a, slot);
-    for (size_t w = 0; w < fields.size(); ++w)
-        if (fields[w] >= 0)
-            patch.words[w] = wordFor (state, ids[fields[w]]);
-    return patch;
+    return patchFrom (state, slot, static_cast<int> (algorithm), ids);
 }
 
-int ZentraDrumAdapter::algorithmFromApvts (const juce::AudioProcessorValueTreeState& state,
-                                           int slot,
+ZentraDrumPatch ZentraDrumAdapter::patchFromApvts (const brevanto::ParameterCache& parameters, int slot,
+                                                   BrevantoParameters::BrevantoDrumAlgorithm algorithm,
+                                                   const ModuleParameterIds& ids) noexcept
+{
+    return patchFrom (parameters, slot, static_cast<int> (algorithm), ids);
+}
+
+int ZentraDrumAdapter::algorithmFromApvts (const juce::AudioProcessorValueTreeState& state, int slot,
                                            const ModuleParameterIds& ids) noexcept
 {
-    const char* id = slot == 0 ? ids.voice1Algorithm : (slot == 1 ? ids.voice2Algorithm : ids.voice3Algorithm);
-    const auto raw = tryReadParameter (state, id);
-    if (! raw.has_value())
-        return 1;
-    const int a = truncateToInt (*raw);
-    return (a < 1 || a > 15) ? 0 : a;
+    return algorithmFrom (state, slot, ids);
+}
+
+int ZentraDrumAdapter::algorithmFromApvts (const brevanto::ParameterCache& parameters, int slot,
+                                           const ModuleParameterIds& ids) noexcept
+{
+    return algorithmFrom (parameters, slot, ids);
 }
 
 void ZentraDrumAdapter::syncPatchesFromApvts (const juce::AudioProcessorValueTreeState& state) noexcept
 {
-    if (engine == nullptr || ids == nullptr)
-        return;
+    syncFrom (*this, state);
+}
 
-    for (int k = 0; k < ZentraDrumEngine::kNumVoices; ++k)
-    {
-        const int algorithm = algorithmFromApvts (state, k, *ids);
-        engine->setVoiceType (k, voiceTypeFor (algorithm, k));
-        engine->patches[(size_t) k] = patchFromApvts (state, k, static_cast<BrevantoParameters::BrevantoDrumAlgorithm> (algorithm), *ids);
-        engine->patchDirty[(size_t) k] = true;
-    }
+void ZentraDrumAdapter::syncPatchesFromApvts (const brevanto::ParameterCache& parameters) noexcept
+{
+    syncFrom (*this, parameters);
 }
 
 } // namespace brevanto::zentradrums

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BrevantoParameters.h"
+#include "ParameterAccess.h"
 #include "ZentraDrumEngine.h"
 
 #include <array>
@@ -26,15 +27,24 @@ struct ZentraDrumAdapter
                                            int slot,
                                            BrevantoParameters::BrevantoDrumAlgorithm algorithm,
                                            const BrevantoParameters::ModuleParameterIds& ids) noexcept;
+    // The same, reading through the processor's parameter table (audio thread).
+    static ZentraDrumPatch patchFromApvts (const brevanto::ParameterCache& parameters,
+                                           int slot,
+                                           BrevantoParameters::BrevantoDrumAlgorithm algorithm,
+                                           const BrevantoParameters::ModuleParameterIds& ids) noexcept;
 
     // Algorithm of a voice slot as the parameters give it: missing gives 1,
     // anything outside 1..15 gives 0.
     static int algorithmFromApvts (const juce::AudioProcessorValueTreeState& state,
                                    int slot,
                                    const BrevantoParameters::ModuleParameterIds& ids) noexcept;
+    static int algorithmFromApvts (const brevanto::ParameterCache& parameters,
+                                   int slot,
+                                   const BrevantoParameters::ModuleParameterIds& ids) noexcept;
 
     // Sets every voice's generator type and patch slot; nothing while unbound.
     void syncPatchesFromApvts (const juce::AudioProcessorValueTreeState& state) noexcept;
+    void syncPatchesFromApvts (const brevanto::ParameterCache& parameters) noexcept;
 };
 
 } // namespace brevanto::zentradrums
