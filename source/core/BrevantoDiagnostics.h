@@ -2,21 +2,24 @@
 
 #include <juce_core/juce_core.h>
 
+// The log functions are part of the plug-in library's exported interface.
+#define BREVANTO_DIAGNOSTICS_EXPORT __attribute__ ((visibility ("default")))
+
 namespace brevanto::diagnostics
 {
 
 // Appends one timestamped line to the shared diagnostics log. Never throws;
 // never call it from the audio thread.
-void logStartupEvent (const juce::String& message);
+BREVANTO_DIAGNOSTICS_EXPORT void logStartupEvent (const juce::String& message);
 
 // Audio thread: notes the first block of the process. Lock-free, no I/O.
-void markFirstProcessBlockSeen() noexcept;
+BREVANTO_DIAGNOSTICS_EXPORT void markFirstProcessBlockSeen() noexcept;
 
 // Writes the line for a pending first-block marker (non-audio threads).
-void flushRealtimeMarkers();
+BREVANTO_DIAGNOSTICS_EXPORT void flushRealtimeMarkers();
 
 // Logs the CPU line, once per process.
-void logCpuFeaturesOnce();
+BREVANTO_DIAGNOSTICS_EXPORT void logCpuFeaturesOnce();
 
 // The log file ("startup.log" under the user application data folder).
 juce::File getLogFile();

@@ -235,7 +235,10 @@ bool runEnvelopeSlice (BrevantoVoiceEnvelope& envelope, const BrevantoEnvelopeSe
     if (numSamples <= 0)
         return true;
 
-    const auto rate = static_cast<float> (envelope.sampleRate);
+    // Any finite positive host rate may arrive here; keep the conversion to
+    // float within range.
+    const double hostRate = std::isfinite (envelope.sampleRate) && envelope.sampleRate > 0.0 ? envelope.sampleRate : 48000.0;
+    const auto rate = static_cast<float> (std::min (hostRate, 1.0e30));
     const float attackSamples = instantAttack ? 1.0f : std::max (attack * 0.001f * rate, 1.0f);
     const float decaySamples = std::isfinite (decay) ? std::max (std::max (decay, 1.0f) * 0.001f * rate, 1.0f)
                                                      : std::max (0.25f * rate, 1.0f);

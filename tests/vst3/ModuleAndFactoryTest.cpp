@@ -3,6 +3,8 @@
 
 #include "Vst3RawHost.h"
 
+#include <dlfcn.h>
+
 #include <set>
 #include <sys/stat.h>
 
@@ -40,6 +42,18 @@ TEST (Vst3Module, BundleLayoutAndEntryPoints)
     EXPECT_EQ (m.factory->countClasses(), 2);
     Instance instance (Connection::none);
     EXPECT_TRUE (instance.component);
+}
+
+// The diagnostics log functions are exported by the library, next to the
+// VST3 entry points.
+TEST (Vst3Module, ExportsTheLogFunctions)
+{
+    auto& m = loadedModule();
+    for (const char* symbol : { "_ZN8brevanto11diagnostics15logStartupEventERKN4juce6StringE",
+                                "_ZN8brevanto11diagnostics25markFirstProcessBlockSeenEv",
+                                "_ZN8brevanto11diagnostics20flushRealtimeMarkersEv",
+                                "_ZN8brevanto11diagnostics18logCpuFeaturesOnceEv" })
+        EXPECT_NE (dlsym (m.handle, symbol), nullptr) << symbol;
 }
 
 TEST (Vst3Module, FactoryInfoAndClasses)
