@@ -34,9 +34,11 @@ void ZentraDrumEngine::prepare (double sampleRate, int blockSize)
     }
 
     // Buffers are sized from a rate limited to 8..768 kHz; an even lower rate
-    // renders its slices in more, shorter chunks.
+    // renders its slices in more, shorter chunks, and the buffers always hold
+    // at least what one host sample needs.
     const double sizingStep = std::clamp (internalStep, 1.0, kInternalRate / kMinSizingRate);
-    const auto capacity = static_cast<size_t> (std::ceil (maxBlockSize * sizingStep)) + 8;
+    const auto capacity = static_cast<size_t> (std::max (std::ceil (maxBlockSize * sizingStep),
+                                                         std::ceil (internalStep))) + 8;
     for (int k = 0; k < kNumVoices; ++k)
     {
         internalBuffers[(size_t) k].assign (capacity, 0.0f);

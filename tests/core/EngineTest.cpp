@@ -58,8 +58,11 @@ TEST_F (EngineFixture, PrepareSetsRateDependentValues)
         { std::nan (""), 64, 1.0, 1.0f / 288.0f, 72, 336, 64 },
         // Sizing is limited: a huge block does not allocate beyond 65536 host samples.
         { 48000.0, 1 << 30, 1.0, 1.0f / 288.0f, 65536 + 8, 336, 65536 },
-        // Below 8 kHz the buffers are sized for 8 kHz.
+        // Below 8 kHz the buffers are sized for 8 kHz, but always hold what one
+        // host sample needs.
         { 2000.0, 64, 24.0, 1.0f / 12.0f, 6 * 64 + 8, 14, 64 },
+        { 2000.0, 1, 24.0, 1.0f / 12.0f, 24 + 8, 14, 1 },
+        { 10.0, 512, 4800.0, 1.0f, 4800 + 8, 0, 512 },
     };
     for (const auto& c : cases)
     {

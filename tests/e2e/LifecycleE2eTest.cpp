@@ -49,6 +49,8 @@ TEST_F (HostedPlugin, UnusualRatesAndBlockLengthsStayFinite)
     const Step steps[] = {
         { 8000, 512, 512 }, { 11025, 64, 64 }, { 384000, 512, 512 }, { 768000, 256, 256 },
         { 1000, 64, 64 },       // far below any real interface
+        { 2000, 1, 1 },
+        { 20, 512, 512 },
         { 2000000, 512, 512 },  // far above
         { 48000, 70000, 70000 }, // a block longer than the buffers are sized for
         { 44100, 512, 2000 },   // a host that sends more than it announced
@@ -60,10 +62,7 @@ TEST_F (HostedPlugin, UnusualRatesAndBlockLengthsStayFinite)
         const auto out = runner.run (s.render * 3, { { 0, 36, 127 }, { 5, 42, 127 } });
         ASSERT_TRUE (allFinite (out)) << s.rate << " / " << s.block;
         EXPECT_LE (peak (out, 0), 1.0f) << s.rate;
-        if (s.rate >= 8000.0 && s.rate <= 768000.0)
-        {
-            EXPECT_GT (peak (out, 0), 0.0f) << s.rate << " / " << s.block;
-        }
+        EXPECT_GT (peak (out, 0), 0.0f) << s.rate << " / " << s.block;
     }
 }
 
