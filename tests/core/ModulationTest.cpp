@@ -2,6 +2,7 @@
 // hold, glide, the envelope, and patch restore when modulation stops.
 
 #include "BrevantoAudioProcessor.h"
+#include "ProcessorTestSupport.h"
 #include "BrevantoModulation.h"
 #include "BrevantoParameters.h"
 
@@ -68,12 +69,7 @@ namespace
 
         void SetUp() override { processor.prepareToPlay (48000.0, 512); }
 
-        void set (const char* id, float raw)
-        {
-            auto* p = processor.apvts.getParameter (id);
-            ASSERT_NE (p, nullptr) << id;
-            p->setValueNotifyingHost (p->convertTo0to1 (raw));
-        }
+        void set (const char* id, float raw) { setRawParameter (processor, id, raw); }
 
         float raw (const char* id) { return processor.apvts.getRawParameterValue (id)->load(); }
 

@@ -2,6 +2,7 @@
 // and what it publishes for the editor.
 
 #include "BrevantoAudioProcessor.h"
+#include "ProcessorTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +12,7 @@ namespace
     {
         BrevantoAudioProcessor processor;
 
-        void set (const char* id, float raw)
-        {
-            auto* p = processor.apvts.getParameter (id);
-            ASSERT_NE (p, nullptr) << id;
-            p->setValueNotifyingHost (p->convertTo0to1 (raw));
-        }
+        void set (const char* id, float raw) { setRawParameter (processor, id, raw); }
 
         juce::AudioBuffer<float> block (int n, const std::vector<std::pair<int, int>>& notes = {}, int velocity = 127)
         {

@@ -3,6 +3,7 @@
 // versions that are active only on a thread that asked for it.
 
 #include "BrevantoAudioProcessor.h"
+#include "ProcessorTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -142,12 +143,7 @@ namespace
     {
         BrevantoAudioProcessor processor;
 
-        void set (const char* id, float raw)
-        {
-            auto* p = processor.apvts.getParameter (id);
-            ASSERT_NE (p, nullptr) << id;
-            p->setValueNotifyingHost (p->convertTo0to1 (raw));
-        }
+        void set (const char* id, float raw) { setRawParameter (processor, id, raw); }
 
         void enableAllBuses()
         {

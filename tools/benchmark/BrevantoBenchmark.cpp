@@ -50,12 +50,6 @@ namespace
         return v[index];
     }
 
-    void setRaw (BrevantoAudioProcessor& p, const char* id, float raw)
-    {
-        if (auto* param = p.apvts.getParameter (id))
-            param->setValueNotifyingHost (param->convertTo0to1 (raw));
-    }
-
     struct ProcessorResult
     {
         double realTimeFactor;
@@ -183,9 +177,9 @@ int main (int argc, char** argv)
         {
             for (const auto& ids : BrevantoParameters::moduleParameterSets)
             {
-                setRaw (processor, ids.voice1Algorithm, (float) a);
-                setRaw (processor, ids.voice2Algorithm, (float) a);
-                setRaw (processor, ids.voice3Algorithm, (float) a);
+                processor.setParameterFromPreset (ids.voice1Algorithm, (float) a);
+                processor.setParameterFromPreset (ids.voice2Algorithm, (float) a);
+                processor.setParameterFromPreset (ids.voice3Algorithm, (float) a);
             }
             std::printf ("%-18s", names[a].toRawUTF8());
             int column = 0;
