@@ -2,13 +2,17 @@
 # and end-to-end tests that load the built VST3 bundle through a host.
 
 set(BREVANTO_X2_BUNDLE "$<GENEX_EVAL:$<TARGET_PROPERTY:BrevantoX2_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>")
+# Recorded fingerprints of the rendered sound (see tests/support/RenderHash.h).
+set(BREVANTO_X2_RENDER_HASHES "${CMAKE_CURRENT_SOURCE_DIR}/data/render-hashes-BrevantoX2.txt")
 
 # In-process: every *.cpp under tests/core, linked with the plug-in's shared code.
 file(GLOB BREVANTO_CORE_TEST_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/core/*.cpp")
 add_executable(core_tests ${BREVANTO_CORE_TEST_SOURCES} support/TestMain.cpp)
 target_include_directories(core_tests PRIVATE support)
 target_link_libraries(core_tests PRIVATE BrevantoX2 GTest::gtest ${CMAKE_DL_LIBS})
-target_compile_definitions(core_tests PRIVATE BREVANTO_TEST_INITIALISE_JUCE=1)
+target_compile_definitions(core_tests PRIVATE
+    BREVANTO_TEST_INITIALISE_JUCE=1
+    BREVANTO_X2_RENDER_HASHES="${BREVANTO_X2_RENDER_HASHES}")
 gtest_discover_tests(core_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS core)
 
 # End to end: every *.cpp under tests/e2e, hosting the built bundle.
@@ -19,6 +23,7 @@ target_link_libraries(e2e_tests PRIVATE brevanto_vst3_host GTest::gtest)
 target_compile_definitions(e2e_tests PRIVATE
     BREVANTO_TEST_INITIALISE_JUCE=1
     BREVANTO_X2_BUNDLE_PATH="${BREVANTO_X2_BUNDLE}"
+    BREVANTO_X2_RENDER_HASHES="${BREVANTO_X2_RENDER_HASHES}"
     BREVANTO_HOST_TOOL_PATH="$<TARGET_FILE:brevanto-host>")
 add_dependencies(e2e_tests BrevantoX2_VST3 brevanto-host)
 gtest_discover_tests(e2e_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS e2e)
