@@ -36,7 +36,9 @@ namespace
         {
             auto plugin = loadBuiltPlugin();
             if (plugin != nullptr)
+            {
                 EXPECT_TRUE (brevanto::host::configureBuses (*plugin, allBuses));
+            }
             return plugin;
         }
 
