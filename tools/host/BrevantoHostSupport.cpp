@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <dlfcn.h>
 
 namespace brevanto::host
 {
@@ -250,6 +251,100 @@ juce::String describe (juce::AudioPluginInstance& plugin, const juce::PluginDesc
           << " value=\"" << p->getCurrentValueAsText() << "\"\n";
     }
     return s;
+}
+
+//==============================================================================
+namespace
+{
+    // Xlib's error handler signature, without pulling Xlib's headers in: the
+    // handler only reports and never looks into the event.
+    using XErrorHandlerFn = int (*) (void* display, void* event);
+    using XSetErrorHandlerFn = XErrorHandlerFn (*) (XErrorHandlerFn);
+
+    int ignoreXError (void*, void*)
+    {
+        return 0;
+    }
+} // namespace
+
+void keepXErrorsNonFatal()
+{
+    // JUCE opens libX11 by name at run time as well; this handle only keeps
+    // the library loaded for as long as the process runs.
+    static void* const x11 = dlopen ("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
+    if (x11 == nullptr)
+        return;
+
+    if (auto* setHandler = reinterpret_cast<XSetErrorHandlerFn> (dlsym (x11, "XSetErrorHandler")))
+        setHandler (ignoreXError);
+}
+
+void pumpMessages (int milliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) std::max (0, milliseconds);
+    while (juce::Time::getMillisecondCounter() < end)
+    {
+        const auto left = (int) (end - juce::Time::getMillisecondCounter());
+        if (! juce::MessageManager::getInstance()->runDispatchLoopUntil (std::min (left, 20)))
+            break;
+    }
+}
+
+namespace
+{
+    class PluginWindow final : public juce::DocumentWindow
+    {
+    public:
+        explicit PluginWindow (const juce::String& title)
+            : juce::DocumentWindow (title, juce::Colours::black, 0, true)
+        {
+            setUsingNativeTitleBar (true);
+            setResizable (false, false);
+        }
+
+        void closeButtonPressed() override {}
+    };
+} // namespace
+
+std::unique_ptr<EditorWindow> EditorWindow::open (juce::AudioPluginInstance& plugin, juce::String& error)
+{
+    keepXErrorsNonFatal();
+
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+    {
+        error = "no display to open a window on";
+        return nullptr;
+    }
+    if (! plugin.hasEditor())
+    {
+        error = "the plug-in has no editor";
+        return nullptr;
+    }
+
+    std::unique_ptr<EditorWindow> result (new EditorWindow());
+    result->editor.reset (plugin.createEditorIfNeeded());
+    if (result->editor == nullptr)
+    {
+        error = "the plug-in created no editor";
+        return nullptr;
+    }
+
+    result->window = std::make_unique<PluginWindow> (plugin.getName());
+    result->window->setContentNonOwned (result->editor.get(), true);
+    result->window->setTopLeftPosition (40, 40);
+    result->window->setVisible (true);
+    result->window->toFront (false);
+    keepXErrorsNonFatal();
+    return result;
+}
+
+EditorWindow::~EditorWindow()
+{
+    if (window != nullptr)
+        window->clearContentComponent();
+    window.reset();
+    editor.reset();
+    keepXErrorsNonFatal();
 }
 
 } // namespace brevanto::host

@@ -63,4 +63,33 @@ bool readWav (const juce::File& file, juce::AudioBuffer<float>& audio, double& s
 // Identity, buses and parameters as text.
 juce::String describe (juce::AudioPluginInstance& plugin, const juce::PluginDescription& description);
 
+//==============================================================================
+// Editor hosting. The host and the plug-in carry two copies of JUCE, and either
+// may leave Xlib's default error handler (which exits the process on any X
+// error) in place; a host that opens a plug-in window installs this non-fatal
+// one, and installs it again after the plug-in's window or library went away.
+void keepXErrorsNonFatal();
+
+// Runs the message loop for the given time.
+void pumpMessages (int milliseconds);
+
+// The plug-in's own editor (through the VST3 view), shown in a top-level window
+// on the desktop. Closing deletes the window and then the editor.
+class EditorWindow
+{
+public:
+    // Null with an error text when the plug-in has no editor or there is no display.
+    static std::unique_ptr<EditorWindow> open (juce::AudioPluginInstance& plugin, juce::String& error);
+    ~EditorWindow();
+
+    juce::AudioProcessorEditor& getEditor() const noexcept { return *editor; }
+    juce::Component& getWindow() const noexcept { return *window; }
+
+private:
+    EditorWindow() = default;
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    std::unique_ptr<juce::DocumentWindow> window;
+};
+
 } // namespace brevanto::host

@@ -2,7 +2,10 @@
 
 #include "BrevantoHostSupport.h"
 
+#include <cstdlib>
 #include <iostream>
+#include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -11,6 +14,7 @@ namespace
         std::cout <<
             "usage: brevanto-host info <bundle.vst3>\n"
             "       brevanto-host render <bundle.vst3> --out <file.wav> [options]\n"
+            "       brevanto-host editor <bundle.vst3> [--seconds <s>]\n"
             "options for render:\n"
             "  --rate <Hz>               sample rate (default 48000)\n"
             "  --block <samples>         block size (default 512)\n"
@@ -23,7 +27,10 @@ namespace
             "  --set <id>=<text>         set a parameter from its display text (repeatable)\n"
             "  --set-normalised <id>=<v> set a parameter's normalised value 0..1 (repeatable)\n"
             "  --state-in <file>         restore this plug-in state before rendering\n"
-            "  --state-out <file>        save the plug-in state after rendering\n";
+            "  --state-out <file>        save the plug-in state after rendering\n"
+            "editor opens the plug-in's own window for --seconds (default 3) and closes it;\n"
+            "without a display it runs itself under xvfb-run. With BREVANTO_CAPTURE_SCREENSHOTS=1\n"
+            "the plug-in writes PNG images of its window into GuiScreenshots next to the bundle.\n";
     }
 
     bool splitAssignment (const juce::String& arg, juce::String& key, juce::String& value)
@@ -39,6 +46,52 @@ namespace
     {
         std::cerr << "brevanto-host: " << message << std::endl;
         return 1;
+    }
+
+    int showEditor (juce::AudioPluginInstance& plugin, const juce::File& bundle, double seconds)
+    {
+        if (seconds < 0.0)
+            return fail ("--seconds must not be negative");
+
+        juce::String error;
+        auto window = brevanto::host::EditorWindow::open (plugin, error);
+        if (window == nullptr)
+            return fail (error);
+
+        const auto& editor = window->getEditor();
+        std::cout << "editor open " << editor.getWidth() << " x " << editor.getHeight() << std::endl;
+        brevanto::host::pumpMessages (juce::roundToInt (seconds * 1000.0));
+        window.reset();
+        brevanto::host::pumpMessages (50);
+        std::cout << "editor closed" << std::endl;
+
+        if (juce::SystemStats::getEnvironmentVariable ("BREVANTO_CAPTURE_SCREENSHOTS", {}).isNotEmpty())
+        {
+            const auto folder = bundle.getParentDirectory().getChildFile ("GuiScreenshots");
+            for (const auto& f : folder.findChildFiles (juce::File::findFiles, false, "*.png"))
+                std::cout << "screenshot " << f.getFullPathName() << std::endl;
+        }
+        return 0;
+    }
+
+    // Without a display, runs this same command again under a virtual X server.
+    void reexecUnderXvfbIfNoDisplay (int argc, char* argv[])
+    {
+        const char* display = std::getenv ("DISPLAY");
+        if ((display != nullptr && *display != 0) || std::getenv ("BREVANTO_HOST_UNDER_XVFB") != nullptr)
+            return;
+
+        char self[4096] = {};
+        if (readlink ("/proc/self/exe", self, sizeof (self) - 1) <= 0)
+            return;
+
+        setenv ("BREVANTO_HOST_UNDER_XVFB", "1", 1);
+        std::vector<char*> command { const_cast<char*> ("xvfb-run"), const_cast<char*> ("-a"), self };
+        for (int i = 1; i < argc; ++i)
+            command.push_back (argv[i]);
+        command.push_back (nullptr);
+        execvp (command[0], command.data());
+        std::cerr << "brevanto-host: no display, and xvfb-run could not be started" << std::endl;
     }
 
     int run (const juce::StringArray& args)
@@ -93,6 +146,9 @@ namespace
         auto plugin = brevanto::host::loadPlugin (bundle, options.sampleRate, options.blockSize, error, &description);
         if (plugin == nullptr)
             return fail (error);
+
+        if (command == "editor")
+            return showEditor (*plugin, bundle, args.contains ("--seconds") ? options.seconds : 3.0);
 
         if (command == "info")
         {
@@ -179,6 +235,9 @@ namespace
 
 int main (int argc, char* argv[])
 {
+    if (argc > 1 && juce::String (argv[1]) == "editor")
+        reexecUnderXvfbIfNoDisplay (argc, argv);
+
     juce::ScopedJuceInitialiser_GUI juce;
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)
