@@ -7,7 +7,8 @@ PACKAGES="cmake ninja-build g++ pkg-config make
 juce-modules-source juce-tools
 libgtest-dev libgmock-dev googletest
 libfreetype-dev libfontconfig-dev libasound2-dev libx11-dev libxext-dev libxinerama-dev
-libxrandr-dev libxcursor-dev libpng-dev libjpeg-dev zlib1g-dev"
+libxrandr-dev libxcursor-dev libpng-dev libjpeg-dev zlib1g-dev
+xvfb xauth fonts-dejavu-core"
 
 missing=""
 for p in $PACKAGES; do

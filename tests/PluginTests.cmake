@@ -28,5 +28,6 @@ target_compile_definitions(e2e_tests PRIVATE
 add_dependencies(e2e_tests BrevantoX2_VST3 brevanto-host)
 gtest_discover_tests(e2e_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS e2e)
 
+include(${CMAKE_CURRENT_SOURCE_DIR}/EditorTests.cmake)
 include(${CMAKE_CURRENT_SOURCE_DIR}/Fuzz.cmake)
 include(${CMAKE_CURRENT_SOURCE_DIR}/Vst3Conformance.cmake)

@@ -1,0 +1,159 @@
+#include "PanelTestSupport.h"
+
+#include "BrevantoParameters.h"
+
+using namespace editortest;
+
+namespace
+{
+    // A voice panel on a parent that carries the skin's look and feel, as in
+    // the window, at the window's panel size.
+    struct RenderedPanel
+    {
+        RenderedPanel (BrevantoAudioProcessor& processor, BrevantoSkin skin)
+            : host (skin), panel (makePanel (processor, module1VoiceIds (0)))
+        {
+            host.setSize (552, 194);
+            host.addAndMakeVisible (*panel);
+            panel->setBounds (0, 0, 552, 194);
+            panel->applySkinColours (brevantoPaletteFor (*panel));
+            applyBrevantoControlModel (*panel, 0, BrevantoParameters::AnalogExpert);
+        }
+
+        juce::Image draw() { return render (host, background()); }
+        juce::Colour background() const { return palette()[0]; }
+        const BrevantoPalette& palette() const { return host.lookAndFeel.palette; }
+
+        SkinnedHost host;
+        std::unique_ptr<BrevantoDrumPanel> panel;
+    };
+
+    // The light card's radial shading at a point.
+    juce::Colour lightCardShade (const BrevantoPalette& p, float x, float y)
+    {
+        const juce::Point<float> centre (2.0f, 40.0f), edge (550.0f, 192.0f);
+        const auto t = juce::jlimit (0.0f, 1.0f, centre.getDistanceFrom ({ x, y }) / centre.getDistanceFrom (edge));
+        return p[4].withAlpha (0.55f).interpolatedWith (p[3].withAlpha (0.0f), t);
+    }
+
+    struct SkinCase
+    {
+        BrevantoSkin skin;
+        const char* name;
+    };
+    const SkinCase kSkins[] = { { BrevantoSkin::Dark, "dark" }, { BrevantoSkin::Light, "light" } };
+} // namespace
+
+TEST (PanelRender, CardHeaderAndLinesInEachSkin)
+{
+    BrevantoAudioProcessor processor;
+    for (const auto& s : kSkins)
+    {
+        RenderedPanel r (processor, s.skin);
+        const auto image = r.draw();
+        keepImage (image, juce::String ("panel-") + s.name);
+        const auto& p = r.palette();
+        const auto bg = r.background();
+
+        if (p.isLight)
+        {
+            // Opaque header band; below it the shaded card.
+            EXPECT_TRUE (coloursClose (image.getPixelAt (10, 20), p[5])) << s.name;
+            EXPECT_TRUE (coloursClose (image.getPixelAt (540, 186), composite ({ bg, p[3], lightCardShade (p, 540, 186) }))) << s.name;
+            EXPECT_TRUE (coloursClose (image.getPixelAt (30, 120), composite ({ bg, p[3], lightCardShade (p, 30, 120) }), 4)) << s.name;
+            // Outside the 2-pixel card margin the window shows through.
+            EXPECT_TRUE (coloursClose (image.getPixelAt (276, 0), bg)) << s.name;
+            // Header lines: accent at y 40, shadow at y 41, from x 12 to 286.
+            EXPECT_TRUE (coloursClose (image.getPixelAt (100, 40),
+                                       composite ({ bg, p[3], lightCardShade (p, 100, 40), p[12].withAlpha (0.55f) }), 4)) << s.name;
+            EXPECT_TRUE (coloursClose (image.getPixelAt (100, 41),
+                                       composite ({ bg, p[3], lightCardShade (p, 100, 41), juce::Colours::black.withAlpha (0.28f) }), 4)) << s.name;
+            EXPECT_TRUE (coloursClose (image.getPixelAt (292, 40), composite ({ bg, p[3], lightCardShade (p, 292, 40) }), 4)) << s.name;
+        }
+        else
+        {
+            // Translucent header band; the body is left to the window's bay.
+            EXPECT_TRUE (coloursClose (image.getPixelAt (10, 20), composite ({ bg, p[5].withAlpha (0.88f) }))) << s.name;
+            EXPECT_TRUE (coloursClose (image.getPixelAt (540, 186), bg)) << s.name;
+            EXPECT_TRUE (coloursClose (image.getPixelAt (30, 120), bg)) << s.name;
+            // Separator under the header from x 6 to 546, header lines over it up to 286.
+            EXPECT_TRUE (coloursClose (image.getPixelAt (400, 38), composite ({ bg, p[6].withAlpha (0.24f) }))) << s.name;
+            EXPECT_TRUE (coloursClose (image.getPixelAt (100, 38),
+                                       composite ({ bg, p[6].withAlpha (0.24f), p[14].withAlpha (0.14f), p[6].withAlpha (0.3f) }))) << s.name;
+            EXPECT_TRUE (coloursClose (image.getPixelAt (100, 39), composite ({ bg, juce::Colours::black.withAlpha (0.18f) }))) << s.name;
+            EXPECT_TRUE (coloursClose (image.getPixelAt (3, 38), bg)) << s.name;
+        }
+    }
+}
+
+TEST (PanelRender, ActivityLightAndMuteInEachSkin)
+{
+    BrevantoAudioProcessor processor;
+    const auto& muteId = module1VoiceIds (0).mute;
+
+    for (const auto& s : kSkins)
+    {
+        RenderedPanel r (processor, s.skin);
+        const auto& p = r.palette();
+        const auto header = p.isLight ? p[5] : composite ({ r.background(), p[5].withAlpha (0.88f) });
+
+        // The light at (232, 21, 8, 8): unlit, then lit with its glow.
+        r.panel->voiceActive = false;
+        auto image = r.draw();
+        EXPECT_TRUE (coloursClose (image.getPixelAt (235, 24), composite ({ header, p[50] }))) << s.name;
+        EXPECT_TRUE (coloursClose (image.getPixelAt (230, 25), header)) << s.name;
+
+        r.panel->voiceActive = true;
+        image = r.draw();
+        keepImage (image, juce::String ("panel-active-") + s.name);
+        EXPECT_TRUE (coloursClose (image.getPixelAt (235, 24), composite ({ header, p[49].withAlpha (0.35f), p[49] }))) << s.name;
+        EXPECT_FALSE (coloursClose (image.getPixelAt (235, 24), composite ({ header, p[50] }), 20)) << s.name;
+
+        // MUTE at (248, 16, 40, 18); a point on its body left of the text.
+        const int mx = 248 + 3, my = 16 + 9;
+        setRaw (processor, muteId, 0.0f);
+        image = r.draw();
+        const auto off = BrevantoMuteButton::coloursFor (p, false, false, false);
+        EXPECT_TRUE (coloursClose (image.getPixelAt (mx, my), composite ({ header, juce::Colours::black.withAlpha (0.26f), off.base }))) << s.name;
+
+        setRaw (processor, muteId, 1.0f);
+        ASSERT_TRUE (r.panel->muteButton.getToggleState());
+        image = r.draw();
+        keepImage (image, juce::String ("panel-muted-") + s.name);
+        const auto on = BrevantoMuteButton::coloursFor (p, true, false, false);
+        EXPECT_TRUE (coloursClose (image.getPixelAt (mx, my), composite ({ header, juce::Colours::black.withAlpha (0.26f), on.base }))) << s.name;
+        // The highlight line along the top shows only while muted (a 1-pixel
+        // line at y 2 covers half of pixel row 2).
+        EXPECT_TRUE (coloursClose (image.getPixelAt (248 + 20, 16 + 2),
+                                   composite ({ header, juce::Colours::black.withAlpha (0.26f), on.base, p[14].withAlpha (0.1f) }), 4)) << s.name;
+        setRaw (processor, muteId, 0.0f);
+    }
+}
+
+TEST (PanelRender, ModulationPageAndBubble)
+{
+    BrevantoAudioProcessor processor;
+    for (const auto& s : kSkins)
+    {
+        RenderedPanel r (processor, s.skin);
+        const auto& p = r.palette();
+
+        // The value bubble over the first knob of the grid.
+        r.panel->knobs[0]->onDragStart();
+        auto image = r.draw();
+        keepImage (image, juce::String ("panel-bubble-") + s.name);
+        const auto bubble = brevantoValueBubbleFor (r.panel->knobs[0]->getBounds(),
+                                                    (int) std::ceil (BrevantoFonts::regular (12.5f).getStringWidthFloat (r.panel->getBubbleText())),
+                                                    552, 194);
+        // Its body colour at the left end, clear of the text.
+        EXPECT_TRUE (coloursClose (image.getPixelAt (bubble.bounds.getX() + 3, bubble.bounds.getCentreY()), p[23], 4)) << s.name;
+
+        // The modulation page covers the knobs with its opaque box.
+        r.panel->lfoOverlay.setVisible (true);
+        r.panel->refreshHeaderComboForCurrentPage();
+        image = r.draw();
+        keepImage (image, juce::String ("panel-modulation-") + s.name);
+        const auto box = (p.isLight ? p[3] : p[4]).withAlpha (1.0f);
+        EXPECT_TRUE (coloursClose (image.getPixelAt (6 + 300, 46 + 125), box)) << s.name;
+    }
+}
