@@ -1,6 +1,6 @@
-# Editor tests: look and feel, fonts, resources, buttons and voice panels,
-# in-process against the plug-in's shared code. They run under a virtual X
-# server, all in one process (one server start instead of one per case).
+# Editor tests: every *.cpp under tests/editor, in-process against the
+# plug-in's shared code. They run under a virtual X server, all in one process
+# (one server start instead of one per case).
 file(GLOB BREVANTO_EDITOR_TEST_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/editor/*.cpp")
 add_executable(editor_tests ${BREVANTO_EDITOR_TEST_SOURCES} support/TestMain.cpp)
 target_include_directories(editor_tests PRIVATE support editor)

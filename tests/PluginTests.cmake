@@ -5,8 +5,9 @@ set(BREVANTO_X2_BUNDLE "$<GENEX_EVAL:$<TARGET_PROPERTY:BrevantoX2_VST3,JUCE_PLUG
 # Recorded fingerprints of the rendered sound (see tests/support/RenderHash.h).
 set(BREVANTO_X2_RENDER_HASHES "${CMAKE_CURRENT_SOURCE_DIR}/data/render-hashes-BrevantoX2.txt")
 
-# In-process: every *.cpp under tests/core, linked with the plug-in's shared code.
-file(GLOB BREVANTO_CORE_TEST_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/core/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/editor/*.cpp")
+# In-process: every *.cpp under tests/core, linked with the plug-in's shared
+# code. The tests under tests/editor have their own program (EditorTests.cmake).
+file(GLOB BREVANTO_CORE_TEST_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/core/*.cpp")
 add_executable(core_tests ${BREVANTO_CORE_TEST_SOURCES} support/TestMain.cpp)
 target_include_directories(core_tests PRIVATE support)
 target_link_libraries(core_tests PRIVATE BrevantoX2 GTest::gtest ${CMAKE_DL_LIBS})
