@@ -20,8 +20,8 @@ namespace
 
     // The embedded set of the two-module plug-in, in table order.
     const Resource kResources[] = {
-        { "logodelvanne_tr808_svg", "logodelvanne_tr808.svg", "images", BinaryData::logodelvanne_tr808_svg, BinaryData::logodelvanne_tr808_svgSize },
-        { "logodelvanne_tr808_header_png", "logodelvanne_tr808_header.png", "images", BinaryData::logodelvanne_tr808_header_png, BinaryData::logodelvanne_tr808_header_pngSize },
+        { "logodelvanne_svg", "logodelvanne.svg", "images", BinaryData::logodelvanne_svg, BinaryData::logodelvanne_svgSize },
+        { "logodelvanne_header_png", "logodelvanne_header.png", "images", BinaryData::logodelvanne_header_png, BinaryData::logodelvanne_header_pngSize },
         { "brevanto_mark_png", "brevanto_mark.png", "images", BinaryData::brevanto_mark_png, BinaryData::brevanto_mark_pngSize },
         { "brevanto_x2_merged_svg", "brevanto_x2_merged.svg", "images", BinaryData::brevanto_x2_merged_svg, BinaryData::brevanto_x2_merged_svgSize },
         { "brevanto_x2_transparent_png", "brevanto_x2_transparent.png", "images", BinaryData::brevanto_x2_transparent_png, BinaryData::brevanto_x2_transparent_pngSize },
@@ -89,7 +89,7 @@ TEST (ResourceTable, NamesFilesAndBytesInTableOrder)
 TEST (ResourceTable, LookupIsByNameHash)
 {
     // Names outside the table give nothing.
-    for (const char* unknown : { "", "DDIN_ttf", "brevanto_x2_merged", "BinaryData", "logodelvanne_tr808_svg " })
+    for (const char* unknown : { "", "DDIN_ttf", "brevanto_x2_merged", "BinaryData", "logodelvanne_svg " })
     {
         int size = 123;
         EXPECT_EQ (BinaryData::getNamedResource (unknown, size), nullptr) << unknown;

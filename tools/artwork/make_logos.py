@@ -176,7 +176,7 @@ def render_png(svg_path, png_path, zoom, margin):
 def main():
     os.makedirs(IMAGES, exist_ok=True)
     artwork = [
-        ("logodelvanne_tr808.svg", maker_logo(), "logodelvanne_tr808_header.png", 3, 24),
+        ("logodelvanne.svg", maker_logo(), "logodelvanne_header.png", 3, 24),
         ("brevanto_x2_merged.svg", product_logo(), "brevanto_x2_transparent.png", 2, 40),
         ("brevanto_mark_final_outlined (2).svg", mark_logo(), "brevanto_mark.png", 2, 32),
     ]
