@@ -3,7 +3,7 @@
 # Debian 12 (bookworm); does nothing that is already in place.
 set -eu
 
-PACKAGES="cmake ninja-build g++ pkg-config make
+PACKAGES="cmake ninja-build g++ pkg-config make patch
 juce-modules-source juce-tools
 libgtest-dev libgmock-dev googletest
 libfreetype-dev libfontconfig-dev libasound2-dev libx11-dev libxext-dev libxinerama-dev

@@ -331,3 +331,83 @@ TEST_F (Vst3Processing, NonFiniteAndOutOfRangeParameterValuesKeepTheAudioFinite)
         EXPECT_TRUE (renderer.historyFinite (0));
     }
 }
+
+// Hosts must not send more samples than they announced in setupProcessing.
+// One that does gets the block processed in pieces of the announced size:
+// every bus sounds exactly as if the host had sent those pieces itself, the
+// notes of later pieces at their own offsets, and the host's channel pointers
+// are given back unchanged.
+TEST (Vst3OverlongBlocks, ProcessedInPiecesOfTheAnnouncedSize)
+{
+    struct Case
+    {
+        int announced, sent;
+    };
+    const Case cases[] = { { 512, 1024 }, { 64, 3 * 64 + 17 }, { 256, 257 }, { 1, 5 } };
+
+    // Absolute sample times of the notes: each drum note once.
+    const std::pair<int, int> notes[] = { { 0, 36 }, { 3, 42 }, { 70, 38 }, { 300, 35 }, { 600, 39 }, { 1100, 46 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ("announced " + std::to_string (c.announced) + ", sent " + std::to_string (c.sent));
+        const int total = std::max (4 * c.sent, 2400);
+
+        // Renders one block, starting where the last one ended.
+        auto render = [&] (Renderer& renderer, int from, int length) {
+            EventList events;
+            for (const auto& [time, note] : notes)
+                if (time >= from && time < from + length)
+                    events.addNoteOn (note, 1.0f, time - from);
+            EXPECT_EQ (renderer.process (length, &events), kResultOk);
+            renderer.appendToHistory (length);
+        };
+
+        // One instance after the other: activation seeds the noise the
+        // voices share across instances, so both play the same noise.
+        auto play = [&] (bool inPieces) {
+            Instance instance (Connection::none);
+            for (int b = 1; b < kNumOutputBuses; ++b)
+                EXPECT_EQ (instance.component->activateBus (kAudio, kOutput, b, true), kResultTrue);
+            instance.start (48000.0, c.announced);
+            Renderer host (*instance.processor, std::max (c.sent, c.announced));
+            for (int done = 0; done < total; done += c.sent)
+            {
+                const int length = std::min (c.sent, total - done);
+                if (inPieces)
+                {
+                    for (int piece = 0; piece < length; piece += c.announced)
+                        render (host, done + piece, std::min (c.announced, length - piece));
+                    continue;
+                }
+                render (host, done, length);
+                for (int b = 0; b < kNumOutputBuses; ++b)
+                    for (int ch = 0; ch < kMaxChannels; ++ch)
+                        EXPECT_EQ (host.pointers[(size_t) b][(size_t) ch], host.storage[(size_t) b][(size_t) ch].data())
+                            << "channel pointer " << ch << " of bus " << b << " was not given back";
+            }
+            instance.stop();
+            return host.history;
+        };
+
+        const auto expected = play (true);
+        const auto got = play (false);
+
+        for (int b = 0; b < kNumOutputBuses; ++b)
+        {
+            SCOPED_TRACE ("bus " + std::to_string (b));
+            for (int ch = 0; ch < kMaxChannels; ++ch)
+            {
+                const auto& want = expected[(size_t) (b * kMaxChannels + ch)];
+                const auto& have = got[(size_t) (b * kMaxChannels + ch)];
+                EXPECT_GT (peak (want.data(), (int) want.size()), 0.0f);
+                ASSERT_EQ (have.size(), want.size());
+                size_t firstDifference = want.size();
+                for (size_t i = 0; i < want.size() && firstDifference == want.size(); ++i)
+                    if (have[i] != want[i])
+                        firstDifference = i;
+                EXPECT_EQ (firstDifference, want.size()) << "channel " << ch << " differs from sample " << firstDifference;
+            }
+        }
+    }
+}

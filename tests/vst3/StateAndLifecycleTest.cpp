@@ -293,6 +293,270 @@ TEST (Vst3State, DamagedStatesLeaveTheInstanceIntact)
     }
 }
 
+//==============================================================================
+// JUCE's VST3 client ends every state with a trailer: a zero word, a private
+// section (it holds the bypass), the section's size as a 64-bit little-endian
+// number and the text "JUCEPrivateData". States whose trailer is damaged,
+// states cut short and states with flipped bits go through IComponent::setState.
+namespace
+{
+    constexpr size_t kMarkerBytes = 15;     // "JUCEPrivateData"
+    constexpr size_t kSizeFieldBytes = 8;
+
+    struct SavedState
+    {
+        std::vector<char> bytes;
+        size_t pluginBlock = 0;   // the plug-in's own part: magic, length, text, zero
+        size_t xmlEnd = 0;        // one past the root element's end tag
+
+        explicit SavedState (std::vector<char> b) : bytes (std::move (b))
+        {
+            std::uint32_t length = 0;
+            for (int i = 0; i < 4; ++i)
+                length |= (std::uint32_t) (unsigned char) bytes[(size_t) (4 + i)] << (8 * i);
+            pluginBlock = 8 + length + 1;
+            xmlEnd = 8;
+            for (size_t i = 8; i < pluginBlock && i < bytes.size(); ++i)
+                if (bytes[i] == '>')
+                    xmlEnd = i + 1;
+        }
+
+        size_t sizeField() const { return bytes.size() - kMarkerBytes - kSizeFieldBytes; }
+
+        std::uint64_t storedPrivateSize() const
+        {
+            std::uint64_t v = 0;
+            for (size_t i = 0; i < kSizeFieldBytes; ++i)
+                v |= (std::uint64_t) (unsigned char) bytes[sizeField() + i] << (8 * i);
+            return v;
+        }
+
+        // How many leading bytes of a state the wrapper hands to the plug-in:
+        // all of them without the marker at the end; with the marker and a
+        // size that fits, those in front of the zero word; with a size that
+        // does not fit, those in front of the size field.
+        static size_t bytesForPlugin (const std::vector<char>& state)
+        {
+            const auto n = state.size();
+            if (n < kMarkerBytes + kSizeFieldBytes || std::string (state.end() - (long) kMarkerBytes, state.end()) != "JUCEPrivateData")
+                return n;
+            std::uint64_t size = 0;
+            for (size_t i = 0; i < kSizeFieldBytes; ++i)
+                size |= (std::uint64_t) (unsigned char) state[n - kMarkerBytes - kSizeFieldBytes + i] << (8 * i);
+            const auto inFront = n - kMarkerBytes - kSizeFieldBytes;
+            return inFront >= kSizeFieldBytes && size <= inFront - kSizeFieldBytes ? inFront - kSizeFieldBytes - (size_t) size : inFront;
+        }
+
+        std::vector<char> withPrivateSize (std::uint64_t v) const
+        {
+            auto copy = bytes;
+            for (size_t i = 0; i < kSizeFieldBytes; ++i)
+                copy[sizeField() + i] = (char) ((v >> (8 * i)) & 0xff);
+            return copy;
+        }
+    };
+
+    // An instance at one setting and the state of another: every restore that
+    // takes the state moves the instance from `before` to `saved`.
+    struct Vst3StateTrailer : ::testing::Test
+    {
+        void SetUp() override
+        {
+            ASSERT_TRUE (instance.controller);
+            const auto params = instance.parameters();
+
+            Instance source;
+            setThroughProcess (source, params, [&] (size_t, const ParameterInfo& p) {
+                const auto title = toUtf8 (p.title);
+                return title == "Output Gain" ? 0.45 : title == "Module 1 Voice 1 Algorithm" ? 0.2 : -1.0;
+            });
+            saved = std::make_unique<SavedState> (source.componentState());
+
+            setThroughProcess (instance, params, [&] (size_t, const ParameterInfo& p) {
+                return toUtf8 (p.title) == "Output Gain" ? 0.3 : -1.0;
+            });
+            before = instance.componentState();
+            ASSERT_NE (before, saved->bytes);
+        }
+
+        // Restores the bytes; the instance must then hold `saved` or `before`.
+        void restore (const std::vector<char>& bytes, bool expectSaved)
+        {
+            ++statesTried;
+            MemoryStream stream (bytes);
+            instance.component->setState (&stream); // either answer is fine
+            const auto now = instance.componentState();
+            EXPECT_EQ (now, expectSaved ? saved->bytes : before)
+                << (now == saved->bytes ? "took the state" : now == before ? "kept its settings" : "holds something else");
+            if (now != before)
+                putBack();
+        }
+
+        void putBack()
+        {
+            MemoryStream stream (before);
+            ASSERT_EQ (instance.component->setState (&stream), kResultOk);
+            ASSERT_EQ (instance.componentState(), before);
+        }
+
+        Instance instance;
+        std::unique_ptr<SavedState> saved;
+        std::vector<char> before;
+        int statesTried = 0;
+    };
+} // namespace
+
+TEST_F (Vst3StateTrailer, SavedStatesCarryTheTrailer)
+{
+    const auto& s = *saved;
+    ASSERT_GT (s.bytes.size(), s.pluginBlock + 2 * kSizeFieldBytes + kMarkerBytes);
+    EXPECT_EQ (std::string (s.bytes.end() - (long) kMarkerBytes, s.bytes.end()), "JUCEPrivateData");
+    EXPECT_EQ (s.storedPrivateSize(), s.bytes.size() - s.pluginBlock - 2 * kSizeFieldBytes - kMarkerBytes);
+    EXPECT_GT (s.storedPrivateSize(), 0u);
+    EXPECT_EQ (std::vector<char> (s.bytes.begin() + (long) s.pluginBlock, s.bytes.begin() + (long) s.pluginBlock + 8), std::vector<char> (8, 0));
+}
+
+// A size that does not fit in the block is ignored: the plug-in still gets its
+// own data. A size that fits is taken, even when it is wrong.
+TEST_F (Vst3StateTrailer, DamagedPrivateSizeNeverLeavesTheBlock)
+{
+    const auto total = (std::uint64_t) saved->bytes.size();
+    const auto room = total - kMarkerBytes - 2 * kSizeFieldBytes; // largest size that fits
+
+    struct Case
+    {
+        const char* what;
+        std::uint64_t size;
+        bool pluginGetsItsData;
+    };
+    const Case cases[] = {
+        { "as written", saved->storedPrivateSize(), true },
+        { "zero", 0, true },
+        { "one less than written", saved->storedPrivateSize() - 1, true },
+        { "the largest that fits (the section would start at the block's first byte)", room, false },
+        { "one more than fits", room + 1, true },
+        { "the block's size", total, true },
+        { "larger than the block", total + 4096, true },
+        { "2^31", std::uint64_t (1) << 31, true },
+        { "2^32 + the size written", (std::uint64_t (1) << 32) + saved->storedPrivateSize(), true },
+        { "2^63", std::uint64_t (1) << 63, true },
+        { "2^64 - 1", ~std::uint64_t (0), true },
+        { "2^64 - 23 (adds up to zero with the marker and size field)", ~std::uint64_t (0) - 22, true },
+        { "2^64 - the block's size", ~std::uint64_t (0) - total + 1, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        restore (saved->withPrivateSize (c.size), c.pluginGetsItsData);
+    }
+    expectPlays (instance, "after the damaged trailers");
+}
+
+// The bypass travels in the private section; an intact trailer still brings it.
+TEST_F (Vst3StateTrailer, IntactTrailerStillCarriesTheBypass)
+{
+    const auto params = instance.parameters();
+    Instance source;
+    setThroughProcess (source, params, [] (size_t, const ParameterInfo&) { return -1.0; });
+    source.start();
+    ParameterChanges changes;
+    for (const auto& p : params)
+        if (p.flags & ParameterInfo::kIsBypass)
+            changes.add (p.id, 1.0);
+    Renderer renderer (*source.processor);
+    ASSERT_EQ (renderer.process (512, nullptr, &changes), kResultOk);
+    source.stop();
+    const auto bypassed = source.componentState();
+
+    Instance fresh;
+    MemoryStream stream (bypassed);
+    ASSERT_EQ (fresh.component->setState (&stream), kResultOk);
+    EXPECT_EQ (fresh.componentState(), bypassed);
+
+    // With the size damaged the section is ignored: everything but the bypass arrives.
+    Instance other;
+    MemoryStream damaged (SavedState (bypassed).withPrivateSize (std::uint64_t (1) << 63));
+    other.component->setState (&damaged);
+    const auto got = SavedState (other.componentState());
+    const auto want = SavedState (bypassed);
+    EXPECT_EQ (std::vector<char> (got.bytes.begin(), got.bytes.begin() + (long) got.pluginBlock),
+               std::vector<char> (want.bytes.begin(), want.bytes.begin() + (long) want.pluginBlock));
+    EXPECT_NE (got.bytes, want.bytes) << "the bypass came through a trailer that was ignored";
+}
+
+// A state cut anywhere: the plug-in takes it exactly when the part handed to
+// it holds its whole XML. (A cut right behind the private section's own
+// "JUCEPrivateData" name leaves a trailer that fits and hides the end of the
+// XML.)
+TEST_F (Vst3StateTrailer, TruncatedStates)
+{
+    const auto& s = *saved;
+    for (size_t n = 0; n < s.bytes.size(); ++n)
+    {
+        SCOPED_TRACE ("first " + std::to_string (n) + " of " + std::to_string (s.bytes.size()) + " bytes");
+        const std::vector<char> cut (s.bytes.begin(), s.bytes.begin() + (long) n);
+        restore (cut, SavedState::bytesForPlugin (cut) >= s.xmlEnd);
+    }
+    expectPlays (instance, "after the truncated states");
+    RecordProperty ("statesTried", statesTried);
+}
+
+// Single flipped bits. In the plug-in's header and in the trailer a flip makes
+// the instance either take the state or keep its settings; in the XML text it
+// may also change a value, which must then be a legal one.
+TEST_F (Vst3StateTrailer, FlippedBits)
+{
+    const auto& s = *saved;
+
+    auto flipped = [&] (size_t bit) {
+        auto copy = s.bytes;
+        copy[bit / 8] = (char) (copy[bit / 8] ^ (1 << (bit % 8)));
+        return copy;
+    };
+
+    std::vector<size_t> framingBits;
+    for (size_t bit = 0; bit < 8 * 8; ++bit)
+        framingBits.push_back (bit);
+    for (size_t bit = 8 * s.pluginBlock; bit < 8 * (s.pluginBlock + kSizeFieldBytes); ++bit)
+        framingBits.push_back (bit);
+    for (size_t bit = 8 * s.sizeField(); bit < 8 * s.bytes.size(); ++bit)
+        framingBits.push_back (bit);
+
+    for (const auto bit : framingBits)
+    {
+        SCOPED_TRACE ("bit " + std::to_string (bit));
+        ++statesTried;
+        MemoryStream stream (flipped (bit));
+        instance.component->setState (&stream);
+        const auto now = instance.componentState();
+        EXPECT_TRUE (now == before || now == s.bytes);
+        if (now != before)
+            putBack();
+    }
+
+    std::mt19937 rng (77);
+    std::uniform_int_distribution<size_t> inText (8 * 8, 8 * s.xmlEnd - 1);
+    for (int i = 0; i < 2000; ++i)
+    {
+        const auto bit = inText (rng);
+        SCOPED_TRACE ("bit " + std::to_string (bit));
+        ++statesTried;
+        MemoryStream stream (flipped (bit));
+        instance.component->setState (&stream);
+        const auto now = instance.componentState();
+        const SavedState held (now);
+        const std::string text (now.begin() + 8, now.begin() + (long) held.xmlEnd);
+        for (const char* nonFinite : { "=\"nan", "=\"-nan", "=\"inf", "=\"-inf" })
+            EXPECT_EQ (text.find (nonFinite), std::string::npos) << nonFinite;
+        if (now != before)
+            putBack();
+    }
+
+    expectPlays (instance, "after the flipped states");
+    RecordProperty ("statesTried", statesTried);
+}
+
 TEST (Vst3Lifecycle, TenInstancesInARow)
 {
     for (int i = 0; i < 10; ++i)
