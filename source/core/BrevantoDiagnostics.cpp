@@ -1,6 +1,10 @@
 #include "BrevantoDiagnostics.h"
 
 #include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace brevanto::diagnostics
 {
@@ -24,6 +28,34 @@ namespace
     std::atomic<bool> gCpuFeaturesLogged { false };
 
     const char* flag (bool b) { return b ? "1" : "0"; }
+
+    // Appends the line with a single write to the file opened for appending:
+    // the kernel then places it at the end as one piece, so lines of several
+    // processes sharing the file never mix. A short write (disk full, file size
+    // limit) is cut off again, when nothing has been appended behind it, so the
+    // next line starts on a line of its own.
+    void appendLine (const juce::File& file, const juce::String& line)
+    {
+        const int fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+        if (fd < 0)
+            return;
+
+        const auto bytes = line.toStdString();
+        ssize_t written = 0;
+        do
+            written = ::write (fd, bytes.data(), bytes.size());
+        while (written < 0 && errno == EINTR);
+
+        if (written > 0 && (size_t) written < bytes.size())
+        {
+            const auto end = ::lseek (fd, 0, SEEK_CUR);
+            struct stat info {};
+            if (end >= written && ::fstat (fd, &info) == 0 && info.st_size == end)
+                while (::ftruncate (fd, end - written) != 0 && errno == EINTR) {}
+        }
+
+        ::close (fd);
+    }
 } // namespace
 
 juce::File getLogFile()
@@ -54,14 +86,7 @@ void logStartupEvent (const juce::String& message)
         if (file.existsAsFile() && file.getSize() > kMaxLogFileBytes)
             file.deleteFile();
 
-        const auto line = formatLogLine (juce::Time::getCurrentTime(), message);
-
-        juce::FileOutputStream out (file);
-        if (out.openedOk())
-        {
-            out.writeText (line, false, false, nullptr);
-            out.flush();
-        }
+        appendLine (file, formatLogLine (juce::Time::getCurrentTime(), message));
     }
     catch (...)
     {

@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <regex>
+#include <csignal>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 
@@ -18,7 +20,7 @@ namespace diagnostics = brevanto::diagnostics;
 
 namespace
 {
-    const std::string kStampPattern = R"([0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3}(Z|[+-][0-9]{2}:[0-9]{2}))";
+    const std::string kStampPattern = R"([0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3}(?:Z|[+-][0-9]{2}:[0-9]{2}))";
 
     std::string logText()
     {
@@ -142,6 +144,68 @@ TEST_F (LogFixture, ConcurrentWritersNeverInterleave)
 }
 
 //==============================================================================
+// Tests that need processes of their own run this program again with a test
+// filter that picks a child test, which finds its orders in the environment.
+namespace
+{
+    pid_t spawnSelf (const std::string& childTest, const std::vector<std::string>& extraEnvironment)
+    {
+        const auto exe = juce::File ("/proc/self/exe").getLinkedTarget().getFullPathName().toStdString();
+
+        std::vector<std::string> env;
+        for (char** e = environ; *e != nullptr; ++e)
+            env.emplace_back (*e);
+        env.insert (env.end(), extraEnvironment.begin(), extraEnvironment.end());
+        std::vector<char*> envp;
+        for (auto& e : env)
+            envp.push_back (e.data());
+        envp.push_back (nullptr);
+
+        std::string filter = "--gtest_filter=" + childTest;
+        char* argv[] = { const_cast<char*> (exe.c_str()), filter.data(), nullptr };
+
+        // The child's own test report is not wanted in ours.
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init (&actions);
+        posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
+
+        pid_t pid = 0;
+        const int spawned = posix_spawn (&pid, exe.c_str(), &actions, nullptr, argv, envp.data());
+        posix_spawn_file_actions_destroy (&actions);
+        EXPECT_EQ (spawned, 0);
+        return spawned == 0 ? pid : -1;
+    }
+
+    // Waits for the child; true when it ran its test and passed.
+    bool childPassed (pid_t pid)
+    {
+        int status = 0;
+        if (pid <= 0 || waitpid (pid, &status, 0) != pid)
+            return false;
+        EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << "child status " << status;
+        return WIFEXITED (status) && WEXITSTATUS (status) == 0;
+    }
+
+    const char* const kChildHomeVariable = "BREVANTO_LOG_CHILD_HOME";
+
+    // A child logs into its parent's log file: the test main gave it a home of
+    // its own, and the log follows HOME.
+    bool useParentHome()
+    {
+        const char* home = std::getenv (kChildHomeVariable);
+        if (home == nullptr)
+            return false;
+        setenv ("HOME", home, 1);
+        return true;
+    }
+
+    std::string parentHomeAssignment()
+    {
+        return std::string (kChildHomeVariable) + "=" + std::getenv ("HOME");
+    }
+} // namespace
+
+//==============================================================================
 // The lines of a whole plug-in life, run in a fresh process of this program:
 // the CPU line and the first-block line are written once per process.
 namespace
@@ -189,32 +253,8 @@ TEST (DiagnosticsLogChild, OneProcessLife)
 TEST (DiagnosticsLog, LinesOfAProcessLife)
 {
     const auto out = juce::File::createTempFile ("cycle.log");
-    const auto exe = juce::File ("/proc/self/exe").getLinkedTarget().getFullPathName().toStdString();
-
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e)
-        env.emplace_back (*e);
-    env.push_back (std::string (kCycleOutputVariable) + "=" + out.getFullPathName().toStdString());
-    std::vector<char*> envp;
-    for (auto& e : env)
-        envp.push_back (e.data());
-    envp.push_back (nullptr);
-
-    std::string filter = "--gtest_filter=DiagnosticsLogChild.OneProcessLife";
-    char* argv[] = { const_cast<char*> (exe.c_str()), filter.data(), nullptr };
-
-    // The child's own test report is not wanted in ours.
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init (&actions);
-    posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
-
-    pid_t pid = 0;
-    const int spawned = posix_spawn (&pid, exe.c_str(), &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy (&actions);
-    ASSERT_EQ (spawned, 0);
-    int status = 0;
-    ASSERT_EQ (waitpid (pid, &status, 0), pid);
-    ASSERT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << "child status " << status;
+    ASSERT_TRUE (childPassed (spawnSelf ("DiagnosticsLogChild.OneProcessLife",
+                                         { std::string (kCycleOutputVariable) + "=" + out.getFullPathName().toStdString() })));
 
     juce::StringArray lines;
     lines.addLines (out.loadFileAsString());
@@ -248,4 +288,131 @@ TEST (DiagnosticsLog, LinesOfAProcessLife)
     for (size_t i = 0; i < expected.size(); ++i)
         EXPECT_TRUE (std::regex_match (lines[(int) i].toStdString(), std::regex (kStampPattern + R"( \| )" + expected[i])))
             << "line " << i << ": " << lines[(int) i];
+}
+
+//==============================================================================
+// Several processes append to one log at once, as hosts that run each plug-in
+// in a process of its own do.
+namespace
+{
+    const char* const kWriterVariable = "BREVANTO_LOG_WRITER";
+    constexpr int kWriterProcesses = 6, kLinesPerWriter = 150;
+
+    // Line i of writer w; lengths vary from short to a few hundred bytes.
+    juce::String writerLine (int writer, int i)
+    {
+        return "writer " + juce::String (writer) + " line " + juce::String (i) + " "
+               + juce::String::repeatedString (juce::String::charToString ((juce::juce_wchar) ('a' + writer)), 1 + (i * 37 + writer * 11) % 300);
+    }
+} // namespace
+
+TEST (DiagnosticsLogChild, WriteLines)
+{
+    const char* writer = std::getenv (kWriterVariable);
+    if (writer == nullptr || ! useParentHome())
+        GTEST_SKIP() << "runs as a child of DiagnosticsLog.ProcessesAppendingAtOnceNeverMixLines";
+    const int w = std::atoi (writer);
+    for (int i = 0; i < kLinesPerWriter; ++i)
+        diagnostics::logStartupEvent (writerLine (w, i));
+}
+
+TEST_F (LogFixture, ProcessesAppendingAtOnceNeverMixLines)
+{
+    std::vector<pid_t> children;
+    for (int w = 0; w < kWriterProcesses; ++w)
+        children.push_back (spawnSelf ("DiagnosticsLogChild.WriteLines", { parentHomeAssignment(), kWriterVariable + std::string ("=") + std::to_string (w) }));
+    // This process writes at the same time.
+    for (int i = 0; i < kLinesPerWriter; ++i)
+        diagnostics::logStartupEvent (writerLine (kWriterProcesses, i));
+    for (const auto pid : children)
+        ASSERT_TRUE (childPassed (pid));
+
+    const auto text = logText();
+    ASSERT_FALSE (text.empty());
+    EXPECT_EQ (text.back(), '\n');
+
+    juce::StringArray lines;
+    lines.addLines (juce::String::fromUTF8 (text.data(), (int) text.size()));
+    lines.removeEmptyStrings();
+    EXPECT_EQ (lines.size(), (kWriterProcesses + 1) * kLinesPerWriter);
+
+    // Every line whole, and each writer's lines all there and in order.
+    std::vector<int> next (kWriterProcesses + 1, 0);
+    const std::regex pattern (kStampPattern + R"( \| (writer ([0-9]) line ([0-9]+) [a-z]+))");
+    int broken = 0;
+    for (const auto& line : lines)
+    {
+        std::smatch m;
+        const auto s = line.toStdString();
+        if (! std::regex_match (s, m, pattern))
+        {
+            ++broken;
+            continue;
+        }
+        const int w = std::stoi (m[2]), i = std::stoi (m[3]);
+        ASSERT_LE (w, kWriterProcesses);
+        EXPECT_EQ (i, next[(size_t) w]) << "writer " << w;
+        EXPECT_EQ (juce::String (m[1].str()), writerLine (w, i));
+        next[(size_t) w] = i + 1;
+    }
+    EXPECT_EQ (broken, 0);
+    for (int w = 0; w <= kWriterProcesses; ++w)
+        EXPECT_EQ (next[(size_t) w], kLinesPerWriter) << "writer " << w;
+}
+
+//==============================================================================
+// A write that does not fit (disk full, here a file size limit) leaves no
+// partial line behind: the next line starts on a line of its own.
+namespace
+{
+    const char* const kSizeLimitVariable = "BREVANTO_LOG_SIZE_LIMIT";
+    const juce::String kLongMessage = "a line near the file size limit " + juce::String::repeatedString ("x", 100);
+} // namespace
+
+TEST (DiagnosticsLogChild, WriteUnderSizeLimit)
+{
+    const char* limit = std::getenv (kSizeLimitVariable);
+    if (limit == nullptr || ! useParentHome())
+        GTEST_SKIP() << "runs as a child of DiagnosticsLog.ShortWriteLeavesNoPartialLine";
+
+    // Beyond the limit a write stops short (or fails) instead of ending the process.
+    signal (SIGXFSZ, SIG_IGN);
+    const rlimit r { (rlim_t) std::atoll (limit), (rlim_t) std::atoll (limit) };
+    ASSERT_EQ (setrlimit (RLIMIT_FSIZE, &r), 0);
+    diagnostics::logStartupEvent (kLongMessage);
+}
+
+TEST_F (LogFixture, ShortWriteLeavesNoPartialLine)
+{
+    diagnostics::logStartupEvent ("before");
+    const auto before = logText();
+    const auto size = (long long) before.size();
+
+    const auto lineBytes = (long long) diagnostics::formatLogLine (juce::Time::getCurrentTime(), kLongMessage).getNumBytesAsUTF8();
+
+    struct Case
+    {
+        const char* what;
+        long long limit;
+        bool written;
+    };
+    const Case cases[] = {
+        { "nothing fits", size, false },
+        { "one byte fits", size + 1, false },
+        { "the time stamp fits", size + 40, false },
+        { "all but the line feed fits", size + lineBytes - 1, false },
+        { "the whole line fits", size + lineBytes, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (childPassed (spawnSelf ("DiagnosticsLogChild.WriteUnderSizeLimit",
+                                             { parentHomeAssignment(), kSizeLimitVariable + std::string ("=") + std::to_string (c.limit) })));
+        EXPECT_EQ (logText().size(), (size_t) (c.written ? size + lineBytes : size));
+        EXPECT_EQ (logText().compare (0, before.size(), before), 0);
+    }
+
+    diagnostics::logStartupEvent ("after");
+    EXPECT_EQ (logMessages(), (std::vector<juce::String> { "before", kLongMessage, "after" }));
 }
