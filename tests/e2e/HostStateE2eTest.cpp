@@ -186,3 +186,130 @@ TEST_F (HostedPlugin, DamagedStatesLeaveThePluginRunning)
     plugin->setStateInformation (good.getData(), (int) good.getSize());
     EXPECT_EQ (parameterValues (*plugin), before);
 }
+
+//==============================================================================
+// The headless host's --state-in: a state it cannot read or that the plug-in
+// would not take stops the run with a message instead of rendering the
+// default sound.
+namespace
+{
+    struct ToolRun
+    {
+        int exitCode = -1;
+        juce::String output;
+    };
+
+    ToolRun runHostTool (const juce::StringArray& args)
+    {
+        juce::StringArray command { BREVANTO_HOST_TOOL_PATH };
+        command.addArray (args);
+        juce::ChildProcess process;
+        ToolRun result;
+        if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        {
+            ADD_FAILURE() << "cannot start " << BREVANTO_HOST_TOOL_PATH;
+            return result;
+        }
+        result.output = process.readAllProcessOutput();
+        EXPECT_TRUE (process.waitForProcessToFinish (120000));
+        result.exitCode = (int) process.getExitCode();
+        return result;
+    }
+
+    juce::AudioBuffer<float> readRender (const juce::File& file)
+    {
+        juce::AudioBuffer<float> audio;
+        double rate = 0.0;
+        juce::String error;
+        EXPECT_TRUE (brevanto::host::readWav (file, audio, rate, error)) << error;
+        return audio;
+    }
+} // namespace
+
+TEST (HostToolStateIn, UnusableStatesStopTheRunWithAMessage)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("state-in", "");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto bundle = builtBundle().getFullPathName();
+
+    // A state the tool saved itself, with one setting away from its default.
+    const auto saved = folder.getChildFile ("saved.state");
+    const auto withSetting = folder.getChildFile ("with-setting.wav");
+    const auto run = runHostTool ({ "render", bundle, "--seconds", "0.5", "--set-normalised", "brevantox2_global_output_gain=0.3",
+                                    "--out", withSetting.getFullPathName(), "--state-out", saved.getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    juce::MemoryBlock hostState;
+    ASSERT_TRUE (saved.loadFileAsData (hostState));
+
+    auto plugin = loadBuiltPlugin();
+    ASSERT_NE (plugin, nullptr);
+    plugin->setStateInformation (hostState.getData(), (int) hostState.getSize());
+    const auto component = componentStateOf (*plugin);
+    ASSERT_GT (component.getSize(), 100u);
+
+    auto write = [&] (const char* name, const juce::MemoryBlock& bytes) {
+        const auto file = folder.getChildFile (name);
+        // (Replacing with no data would delete the file.)
+        EXPECT_TRUE (bytes.isEmpty() ? file.create().wasOk() : file.replaceWithData (bytes.getData(), bytes.getSize()));
+        return file.getFullPathName();
+    };
+
+    juce::MemoryBlock halfComponent (component.getData(), component.getSize() / 2);
+    juce::MemoryBlock noComponent;
+    juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("VST3PluginState"), noComponent);
+    juce::Random random (99);
+    juce::MemoryBlock noise (4096);
+    random.fillBitsRandomly (noise.getData(), noise.getSize());
+
+    struct Case
+    {
+        const char* what;
+        juce::String path;
+        const char* message;
+    };
+    const Case cases[] = {
+        { "missing file", folder.getChildFile ("missing.state").getFullPathName(), "cannot read the state file" },
+        { "a folder", folder.getFullPathName(), "cannot read the state file" },
+        { "empty file", write ("empty.state", {}), "is rejected: it is not a plug-in state saved with --state-out" },
+        { "random bytes", write ("noise.state", noise), "is rejected: it is not a plug-in state saved with --state-out" },
+        { "the plug-in's own state without the host's wrapping", write ("bare.state", component),
+          "is rejected: it is not a plug-in state saved with --state-out" },
+        { "a host state without the plug-in's part", write ("empty-host.state", noComponent),
+          "is rejected: it holds no plug-in component state" },
+        { "the plug-in's part cut in half", write ("half.state", hostStateWithComponent (halfComponent)),
+          "is rejected: its plug-in component state is damaged" },
+        { "a state of the single-module edition", write ("other.state", hostStateWithComponent (wrapText ("<BrevantoState/>"))),
+          "is rejected: it is a state of \"BrevantoState\", not of this plug-in (\"BrevantoX2State\")" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto out = folder.getChildFile ("rejected.wav");
+        const auto r = runHostTool ({ "render", bundle, "--seconds", "0.5", "--state-in", c.path, "--out", out.getFullPathName() });
+        EXPECT_NE (r.exitCode, 0);
+        EXPECT_TRUE (r.output.contains (c.message)) << r.output;
+        EXPECT_TRUE (r.output.contains (c.path)) << r.output;
+        EXPECT_FALSE (out.exists()) << "rendered although the state was not used";
+    }
+
+    // The saved state itself is taken, also with its root element in other letter case.
+    auto lowerCase = wrapText (juce::AudioProcessor::getXmlFromBinary (component.getData(), (int) component.getSize())
+                                   ->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
+                                   .replace ("BrevantoX2State", "brevantox2state"));
+    for (const auto& path : { saved.getFullPathName(), write ("lower-case.state", hostStateWithComponent (lowerCase)) })
+    {
+        SCOPED_TRACE (path);
+        const auto restored = folder.getChildFile ("restored.wav");
+        const auto r = runHostTool ({ "render", bundle, "--seconds", "0.5", "--state-in", path, "--out", restored.getFullPathName() });
+        ASSERT_EQ (r.exitCode, 0) << r.output;
+        EXPECT_LE (maxDifference (readRender (restored), readRender (withSetting)), 1.0e-6f);
+        restored.deleteFile();
+    }
+
+    const auto plain = folder.getChildFile ("default.wav");
+    ASSERT_EQ (runHostTool ({ "render", bundle, "--seconds", "0.5", "--out", plain.getFullPathName() }).exitCode, 0);
+    EXPECT_GT (maxDifference (readRender (plain), readRender (withSetting)), 0.01f) << "the setting makes no difference";
+
+    folder.deleteRecursively();
+}

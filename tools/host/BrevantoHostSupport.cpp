@@ -219,6 +219,54 @@ bool readWav (const juce::File& file, juce::AudioBuffer<float>& audio, double& s
     return true;
 }
 
+namespace
+{
+    // The plug-in's own state inside a host state: its XML, or null.
+    std::unique_ptr<juce::XmlElement> componentXml (const juce::MemoryBlock& hostState, juce::String& error)
+    {
+        const auto outer = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+        if (outer == nullptr || ! outer->hasTagName ("VST3PluginState"))
+        {
+            error = "it is not a plug-in state saved with --state-out";
+            return nullptr;
+        }
+
+        juce::MemoryBlock component;
+        const auto* element = outer->getChildByName ("IComponent");
+        if (element == nullptr || ! component.fromBase64Encoding (element->getAllSubText()) || component.isEmpty())
+        {
+            error = "it holds no plug-in component state";
+            return nullptr;
+        }
+
+        auto xml = juce::AudioProcessor::getXmlFromBinary (component.getData(), (int) component.getSize());
+        if (xml == nullptr)
+            error = "its plug-in component state is damaged";
+        return xml;
+    }
+} // namespace
+
+bool restoreState (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& state, juce::String& error)
+{
+    const auto given = componentXml (state, error);
+    if (given == nullptr)
+        return false;
+
+    // The plug-in's own state shows which root element it takes.
+    juce::MemoryBlock current;
+    plugin.getStateInformation (current);
+    juce::String ignored;
+    const auto own = componentXml (current, ignored);
+    if (own != nullptr && ! given->getTagName().equalsIgnoreCase (own->getTagName()))
+    {
+        error = "it is a state of \"" + given->getTagName() + "\", not of this plug-in (\"" + own->getTagName() + "\")";
+        return false;
+    }
+
+    plugin.setStateInformation (state.getData(), (int) state.getSize());
+    return true;
+}
+
 juce::String describe (juce::AudioPluginInstance& plugin, const juce::PluginDescription& d)
 {
     juce::String s;

@@ -60,6 +60,13 @@ juce::AudioBuffer<float> render (juce::AudioPluginInstance& plugin,
 bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate, juce::String& error);
 bool readWav (const juce::File& file, juce::AudioBuffer<float>& audio, double& sampleRate, juce::String& error);
 
+// Restores a state written by --state-out (JUCE's VST3 host format: the
+// plug-in's component state, base64 in an "IComponent" element). A state that
+// is not in that format, whose component part is not a readable plug-in state,
+// or whose root element is not the one this plug-in writes, is not handed to
+// the plug-in: false with the reason in error.
+bool restoreState (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& state, juce::String& error);
+
 // Identity, buses and parameters as text.
 juce::String describe (juce::AudioPluginInstance& plugin, const juce::PluginDescription& description);
 

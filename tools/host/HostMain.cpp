@@ -169,9 +169,10 @@ namespace
         if (stateIn != juce::File())
         {
             juce::MemoryBlock state;
-            if (! stateIn.loadFileAsData (state))
-                return fail ("cannot read " + stateIn.getFullPathName());
-            plugin->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+            if (! stateIn.existsAsFile() || ! stateIn.loadFileAsData (state))
+                return fail ("cannot read the state file " + stateIn.getFullPathName());
+            if (! brevanto::host::restoreState (*plugin, state, error))
+                return fail ("the state file " + stateIn.getFullPathName() + " is rejected: " + error);
         }
 
         for (const auto& s : textSets)
