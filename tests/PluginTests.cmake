@@ -27,7 +27,14 @@ target_compile_definitions(e2e_tests PRIVATE
     BREVANTO_X2_RENDER_HASHES="${BREVANTO_X2_RENDER_HASHES}"
     BREVANTO_HOST_TOOL_PATH="$<TARGET_FILE:brevanto-host>")
 add_dependencies(e2e_tests BrevantoX2_VST3 brevanto-host)
-gtest_discover_tests(e2e_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS e2e)
+# Tests that open windows run on a virtual X server, each in one process.
+set(BREVANTO_GUI_E2E_TESTS EditorDuringAutomation)
+list(JOIN BREVANTO_GUI_E2E_TESTS ".*:" gui_filter)
+gtest_discover_tests(e2e_tests DISCOVERY_MODE PRE_TEST TEST_FILTER "-${gui_filter}.*" PROPERTIES LABELS e2e)
+foreach(suite IN LISTS BREVANTO_GUI_E2E_TESTS)
+    add_test(NAME ${suite} COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" $<TARGET_FILE:e2e_tests> --gtest_filter=${suite}.*)
+    set_tests_properties(${suite} PROPERTIES LABELS "e2e;gui" TIMEOUT 600)
+endforeach()
 
 include(${CMAKE_CURRENT_SOURCE_DIR}/EditorTests.cmake)
 include(${CMAKE_CURRENT_SOURCE_DIR}/Fuzz.cmake)

@@ -1,0 +1,155 @@
+// The plug-in's editor opened and closed over and over on the message thread
+// while the audio thread renders and applies host parameter changes, as a
+// host does when the user opens the window during playback with automation.
+// Needs a display (CTest runs it under xvfb-run); scripts/stress-tsan.sh runs
+// it under ThreadSanitizer.
+
+#include "E2eSupport.h"
+
+#include <atomic>
+#include <dlfcn.h>
+#include <thread>
+
+namespace
+{
+    // Xlib's error handler signature, without Xlib's headers.
+    using XErrorHandlerFn = int (*) (void* display, void* event);
+    using XSetErrorHandlerFn = XErrorHandlerFn (*) (XErrorHandlerFn);
+
+    int ignoreXError (void*, void*) { return 0; }
+
+    // The host's and the plug-in's copies of JUCE each put back the X error
+    // handler they found when they let go of the display, which can leave
+    // Xlib's default (exit on any error) in place.
+    void keepXErrorsNonFatal()
+    {
+        static void* const x11 = dlopen ("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
+        if (x11 != nullptr)
+            if (auto* setHandler = reinterpret_cast<XSetErrorHandlerFn> (dlsym (x11, "XSetErrorHandler")))
+                setHandler (ignoreXError);
+    }
+
+    void pumpMessages (int milliseconds)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    }
+
+    class Window final : public juce::DocumentWindow
+    {
+    public:
+        Window() : juce::DocumentWindow ("editor", juce::Colours::black, 0, true) { setUsingNativeTitleBar (true); }
+        void closeButtonPressed() override {}
+    };
+
+    constexpr int kEditorCycles = 200;
+    constexpr int kBlockSize = 256;
+} // namespace
+
+TEST (EditorDuringAutomation, OpenAndCloseWhileTheAudioThreadAppliesParameterChanges)
+{
+    keepXErrorsNonFatal();
+    ASSERT_NE (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay(), nullptr) << "needs a display (xvfb-run)";
+
+    auto plugin = loadBuiltPlugin (48000.0, kBlockSize);
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_TRUE (plugin->hasEditor());
+    plugin->prepareToPlay (48000.0, kBlockSize);
+
+    // Every parameter but the host's bypass, which would silence the check below.
+    std::vector<juce::AudioProcessorParameter*> automated;
+    for (auto* p : plugin->getParameters())
+        if (p != plugin->getBypassParameter())
+            automated.push_back (p);
+    ASSERT_GT (automated.size(), 100u);
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> blocks { 0 }, changes { 0 }, nonFiniteBlocks { 0 };
+    std::atomic<int> blocksWhileOpen { 0 };
+    std::atomic<bool> editorOpen { false };
+
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> buffer (std::max (2, plugin->getTotalNumOutputChannels()), kBlockSize);
+        juce::MidiBuffer midi;
+        juce::Random random (2024);
+        const int notes[] = { 36, 38, 42, 35, 39, 46 };
+
+        while (! stop.load())
+        {
+            // A handful of automation points per block, with notification, as
+            // a host's automation playback sends them.
+            for (int k = 0; k < 12; ++k)
+            {
+                automated[(size_t) random.nextInt ((int) automated.size())]->setValueNotifyingHost (random.nextFloat());
+                ++changes;
+            }
+
+            midi.clear();
+            if (blocks.load() % 4 == 0)
+                midi.addEvent (juce::MidiMessage::noteOn (1, notes[random.nextInt (6)], (juce::uint8) 110), random.nextInt (kBlockSize));
+
+            plugin->processBlock (buffer, midi);
+
+            for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+                for (int i = 0; i < buffer.getNumSamples(); ++i)
+                    if (! std::isfinite (buffer.getSample (ch, i)))
+                    {
+                        ++nonFiniteBlocks;
+                        ch = buffer.getNumChannels();
+                        break;
+                    }
+
+            ++blocks;
+            if (editorOpen.load())
+                ++blocksWhileOpen;
+        }
+    });
+
+    int opened = 0;
+    for (int cycle = 0; cycle < kEditorCycles; ++cycle)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+        if (editor == nullptr)
+        {
+            ADD_FAILURE() << "no editor in cycle " << cycle;
+            break;
+        }
+        ++opened;
+
+        // Every fourth editor goes on screen, which attaches the plug-in's
+        // view to a window; the others are made and destroyed unseen.
+        std::unique_ptr<Window> window;
+        if (cycle % 4 == 0)
+        {
+            window = std::make_unique<Window>();
+            window->setContentNonOwned (editor.get(), true);
+            window->setVisible (true);
+        }
+        editorOpen = true;
+        pumpMessages (cycle % 10 == 0 ? 80 : 5);
+        editorOpen = false;
+
+        if (window != nullptr)
+            window->clearContentComponent();
+        window.reset();
+        editor.reset();
+        keepXErrorsNonFatal();
+    }
+
+    pumpMessages (50);
+    stop = true;
+    audio.join();
+    plugin->releaseResources();
+
+    EXPECT_EQ (opened, kEditorCycles);
+    EXPECT_EQ (nonFiniteBlocks.load(), 0);
+    // The audio thread really ran while editors were open.
+    EXPECT_GT (blocksWhileOpen.load(), kEditorCycles);
+    RecordProperty ("editorCycles", opened);
+    RecordProperty ("blocks", blocks.load());
+    RecordProperty ("parameterChanges", changes.load());
+    std::cout << "editor cycles " << opened << ", blocks " << blocks.load() << " (" << blocksWhileOpen.load()
+              << " with an editor open), parameter changes " << changes.load() << std::endl;
+
+    plugin.reset();
+    keepXErrorsNonFatal();
+}
