@@ -1,5 +1,6 @@
 #include "BrevantoParameters.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace BrevantoParameters
@@ -290,24 +291,46 @@ namespace
 {
     juce::ParameterID pid (const char* id) { return juce::ParameterID { id, 1 }; }
 
+    // One of JUCE's parameter types that never holds a non-finite value: when
+    // one would be stored (NaN in a continuous parameter, NaN or infinity in a
+    // switch, which keeps what it is given), the parameter stores its default
+    // instead, before the caller goes on to notify anyone. (Continuous and
+    // choice parameters limit infinity to their range, and a choice turns
+    // NaN into an index, before storing.) Host values reach the parameters
+    // through the VST3 client, which gives every non-finite one the default.
+    template <typename Base, typename Value>
+    class FiniteParameter final : public Base
+    {
+    public:
+        using Base::Base;
+
+    private:
+        // Runs inside the base's store of every new value.
+        void valueChanged (Value) override
+        {
+            auto& parameter = static_cast<juce::AudioProcessorParameter&> (*this);
+            if (! std::isfinite (parameter.getValue()))
+                parameter.setValue (parameter.getDefaultValue());
+        }
+    };
+
     std::unique_ptr<juce::RangedAudioParameter> makeFloat (const char* id, const juce::String& name,
                                                            float start, float end, float interval,
                                                            float skew, float defaultValue)
     {
-        return std::make_unique<juce::AudioParameterFloat> (pid (id), name,
-                                                            juce::NormalisableRange<float> (start, end, interval, skew, false),
-                                                            defaultValue);
+        return std::make_unique<FiniteParameter<juce::AudioParameterFloat, float>> (
+            pid (id), name, juce::NormalisableRange<float> (start, end, interval, skew, false), defaultValue);
     }
 
     std::unique_ptr<juce::RangedAudioParameter> makeChoice (const char* id, const juce::String& name,
                                                             const juce::StringArray& choices, int defaultIndex)
     {
-        return std::make_unique<juce::AudioParameterChoice> (pid (id), name, choices, defaultIndex);
+        return std::make_unique<FiniteParameter<juce::AudioParameterChoice, int>> (pid (id), name, choices, defaultIndex);
     }
 
     std::unique_ptr<juce::RangedAudioParameter> makeBool (const char* id, const juce::String& name, bool defaultValue)
     {
-        return std::make_unique<juce::AudioParameterBool> (pid (id), name, defaultValue);
+        return std::make_unique<FiniteParameter<juce::AudioParameterBool, bool>> (pid (id), name, defaultValue);
     }
 
     std::unique_ptr<juce::RangedAudioParameter> makeDepth (const char* id, const juce::String& name)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <set>
 
 namespace
@@ -196,4 +197,54 @@ TEST (ParameterTables, PresetListsAndModule2Counterparts)
             EXPECT_STREQ (got, c.out) << c.in;
     }
     EXPECT_EQ (module2CounterpartForModule1Id (nullptr), nullptr);
+}
+
+// A parameter never holds a value that is not finite. Where one would be
+// stored, the default is: NaN in a continuous parameter, NaN or infinity in a
+// switch. (JUCE limits infinity to the range of continuous and choice
+// parameters and makes an index of NaN before the value is stored.)
+TEST_F (ProcessorFixture, NonFiniteValuesNeverReachTheParameters)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    constexpr float theDefault = -1.0f, anyLegalValue = -2.0f;
+
+    struct Case
+    {
+        const char* id;
+        float given;
+        float stored; // normalised, or one of the two above
+    };
+    const Case cases[] = {
+        { "m1_voice1_tone", nan, theDefault },        { "m1_voice1_tone", inf, 1.0f },        { "m1_voice1_tone", -inf, 0.0f },
+        { "m1_voice1_lfo_rate", nan, theDefault },    { "m2_voice3_volume", nan, theDefault },
+        { "m1_voice1_algorithm", nan, anyLegalValue }, { "m1_voice1_algorithm", inf, 1.0f }, { "m1_voice1_algorithm", -inf, 0.0f },
+        { "m1_voice1_mute", nan, theDefault },        { "m1_voice1_mute", inf, theDefault },  { "m1_voice1_mute", -inf, theDefault },
+        { "send_voices_to_main", nan, theDefault },   { "send_voices_to_main", inf, theDefault },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.id) + " given " + juce::String (c.given));
+        auto& p = param (c.id);
+        const float expected = c.stored == theDefault ? p.getDefaultValue() : c.stored;
+
+        // Away from where it ends up, so that the change shows.
+        p.setValueNotifyingHost (expected < 0.5f ? 1.0f : 0.0f);
+        p.setValueNotifyingHost (c.given);
+
+        const float raw = processor.apvts.getRawParameterValue (c.id)->load();
+        ASSERT_TRUE (std::isfinite (p.getValue()));
+        EXPECT_EQ (raw, p.convertFrom0to1 (p.getValue()));
+        if (c.stored != anyLegalValue)
+        {
+            EXPECT_EQ (p.getValue(), expected);
+        }
+    }
+
+    // Nothing in the saved state but numbers.
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    const auto text = state.toString();
+    for (const char* nonFinite : { "\"nan", "\"-nan", "\"inf", "\"-inf" })
+        EXPECT_FALSE (text.contains (nonFinite)) << nonFinite;
 }

@@ -411,3 +411,53 @@ TEST (Vst3OverlongBlocks, ProcessedInPiecesOfTheAnnouncedSize)
         }
     }
 }
+
+// A value that is not a number, or infinite, sent by the host becomes the
+// parameter's default, whether it comes with a block or through the
+// controller: the component's state then equals a fresh instance's, and the
+// controller reports the default back.
+TEST_F (Vst3Processing, NonFiniteValuesFromTheHostBecomeTheDefault)
+{
+    const auto params = instance.parameters();
+    const auto fresh = Instance (Connection::none).componentState();
+
+    // One block in which every parameter but the bypass gets a value.
+    auto processWith = [&] (auto valueFor) {
+        ParameterChanges changes;
+        for (const auto& p : params)
+            if (! (p.flags & ParameterInfo::kIsBypass))
+                changes.add (p.id, valueFor (p));
+        return renderer.process (64, nullptr, &changes);
+    };
+    auto away = [] (const ParameterInfo& p) { return p.defaultNormalizedValue < 0.5 ? 1.0 : 0.0; };
+
+    for (const double value : { std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                                -std::numeric_limits<double>::infinity() })
+    {
+        SCOPED_TRACE (value);
+        {
+            SCOPED_TRACE ("with a block");
+            ASSERT_EQ (processWith (away), kResultOk);
+            ASSERT_NE (instance.componentState(), fresh);
+
+            ASSERT_EQ (processWith ([value] (const ParameterInfo&) { return value; }), kResultOk);
+            EXPECT_EQ (instance.componentState(), fresh);
+        }
+        {
+            SCOPED_TRACE ("through the controller");
+            for (const auto& p : params)
+                if (! (p.flags & ParameterInfo::kIsBypass))
+                    instance.controller->setParamNormalized (p.id, away (p));
+            ASSERT_NE (instance.componentState(), fresh);
+
+            for (const auto& p : params)
+            {
+                if (p.flags & ParameterInfo::kIsBypass)
+                    continue;
+                instance.controller->setParamNormalized (p.id, value);
+                EXPECT_EQ (instance.controller->getParamNormalized (p.id), p.defaultNormalizedValue) << toUtf8 (p.title);
+            }
+            EXPECT_EQ (instance.componentState(), fresh);
+        }
+    }
+}
