@@ -113,53 +113,96 @@ std::optional<float> missingUserPresetValue (const char* identifier)
     return std::nullopt;
 }
 
-std::optional<juce::File> claimNewPresetFile (const juce::File& folder, const juce::String& name, const juce::String& extension)
+namespace
 {
+    // A preset's bytes on their way into the folder: a file without a name
+    // where the file system offers one (it disappears with its descriptor,
+    // also when the process dies), else a hidden temporary file that is
+    // removed again.
+    class PendingFile
+    {
+    public:
+        explicit PendingFile (const juce::File& folder)
+        {
+            const auto path = folder.getFullPathName().toStdString();
+            fd = ::open (path.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+            if (fd >= 0)
+                return;
+
+            tempPath = path + "/.brevanto-preset-XXXXXX";
+            fd = ::mkostemp (tempPath.data(), O_CLOEXEC);
+            if (fd < 0)
+                tempPath.clear();
+            else if (::fchmod (fd, 0644) != 0)
+                release();
+        }
+
+        ~PendingFile() { release(); }
+
+        PendingFile (const PendingFile&) = delete;
+        PendingFile& operator= (const PendingFile&) = delete;
+
+        bool isOpen() const noexcept { return fd >= 0; }
+
+        bool setContent (const juce::MemoryBlock& bytes) const noexcept
+        {
+            return ::ftruncate (fd, 0) == 0 && ::lseek (fd, 0, SEEK_SET) == 0
+                   && writeAll (fd, static_cast<const char*> (bytes.getData()), bytes.getSize()) && ::fsync (fd) == 0;
+        }
+
+        // Gives the content a name; an existing entry of that name is never
+        // replaced. 0 when linked, else the error number (EEXIST: taken).
+        int linkAs (const juce::File& file) const
+        {
+            const auto from = tempPath.empty() ? "/proc/self/fd/" + std::to_string (fd) : tempPath;
+            const int flags = tempPath.empty() ? AT_SYMLINK_FOLLOW : 0;
+            return ::linkat (AT_FDCWD, from.c_str(), AT_FDCWD, file.getFullPathName().toRawUTF8(), flags) == 0 ? 0 : errno;
+        }
+
+    private:
+        void release() noexcept
+        {
+            if (fd >= 0)
+                ::close (fd);
+            if (! tempPath.empty())
+                ::unlink (tempPath.c_str());
+            fd = -1;
+            tempPath.clear();
+        }
+
+        int fd = -1;
+        std::string tempPath;
+    };
+} // namespace
+
+std::optional<juce::File> writeNewPresetFile (const juce::File& folder, const juce::String& name, const juce::String& extension,
+                                              const std::function<std::optional<juce::MemoryBlock> (const juce::String&)>& contentFor)
+{
+    PendingFile pending (folder);
+    if (! pending.isOpen())
+        return std::nullopt;
+
     for (int n = 1; n <= kMaxNameAttempts; ++n)
     {
-        const auto candidate = folder.getChildFile (n == 1 ? name + extension : name + " " + juce::String (n) + extension);
+        const auto storedName = n == 1 ? name : name + " " + juce::String (n);
+        const auto candidate = folder.getChildFile (storedName + extension);
         if (candidate.exists())
             continue;
 
-        const int fd = ::open (candidate.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd >= 0)
+        const auto content = contentFor (storedName);
+        if (! content.has_value() || ! pending.setContent (*content))
+            return std::nullopt;
+
+        const int error = pending.linkAs (candidate);
+        if (error == 0)
         {
-            ::close (fd);
+            syncFolder (folder);
             return candidate;
         }
-        if (errno != EEXIST)
+        if (error != EEXIST)
             return std::nullopt;
     }
     return std::nullopt;
-}
-
-bool fillClaimedPresetFile (const juce::File& claimed, const void* data, std::size_t numBytes)
-{
-    const auto folder = claimed.getParentDirectory();
-    std::string tempPath = (folder.getFullPathName() + "/.brevanto-preset-XXXXXX").toStdString();
-
-    const int fd = ::mkostemp (tempPath.data(), O_CLOEXEC);
-    if (fd < 0)
-    {
-        claimed.deleteFile();
-        return false;
-    }
-
-    bool ok = ::fchmod (fd, 0644) == 0;
-    ok = ok && writeAll (fd, static_cast<const char*> (data), numBytes);
-    ok = ok && ::fsync (fd) == 0;
-    ok = (::close (fd) == 0) && ok;
-    ok = ok && ::rename (tempPath.c_str(), claimed.getFullPathName().toRawUTF8()) == 0;
-
-    if (! ok)
-    {
-        ::unlink (tempPath.c_str());
-        claimed.deleteFile();
-        return false;
-    }
-
-    syncFolder (folder);
-    return true;
 }
 
 bool readRegularFileBounded (const juce::File& file, std::size_t maxBytes, juce::MemoryBlock& out)
@@ -233,8 +276,6 @@ void BrevantoAudioProcessor::setCurrentUserPresetDisplayState (const juce::Strin
 
 bool BrevantoAudioProcessor::saveUserPreset (const juce::String& requestedName, juce::String& outName, juce::String& outError)
 {
-    std::optional<juce::File> claimed;
-    bool written = false;
     try
     {
         const auto folder = getUserPresetDirectory();
@@ -245,47 +286,34 @@ bool BrevantoAudioProcessor::saveUserPreset (const juce::String& requestedName, 
         }
 
         const auto name = brevanto::userPresetNameFor (requestedName, getFactoryPresetNames(), juce::Time::getCurrentTime());
-        claimed = brevanto::claimNewPresetFile (folder, name, brevanto::kUserPresetExtension);
-        if (! claimed.has_value())
+        const auto saved = brevanto::writeNewPresetFile (
+            folder, name, brevanto::kUserPresetExtension, [this] (const juce::String& storedName) -> std::optional<juce::MemoryBlock> {
+                juce::ValueTree preset (brevanto::kUserPresetRootTag);
+                preset.setProperty ("version", 1, nullptr);
+                preset.setProperty ("name", storedName, nullptr);
+                for (const auto& ids : BrevantoParameters::moduleParameterSets)
+                    for (const char* id : BrevantoParameters::presetParameterIdsForModule (ids))
+                        preset.setProperty (id, static_cast<double> (brevanto::tryReadParameter (apvts, id).value_or (0.0f)), nullptr);
+
+                auto xml = preset.createXml();
+                juce::MemoryOutputStream text;
+                if (xml == nullptr || ! text.writeText (xml->toString(), false, false, "\r\n"))
+                    return std::nullopt;
+                return text.getMemoryBlock();
+            });
+
+        if (! saved.has_value())
         {
             outError = brevanto::kPresetErrorWrite;
             return false;
         }
 
-        const auto storedName = claimed->getFileNameWithoutExtension();
-
-        juce::ValueTree preset (brevanto::kUserPresetRootTag);
-        preset.setProperty ("version", 1, nullptr);
-        preset.setProperty ("name", storedName, nullptr);
-        for (const auto& ids : BrevantoParameters::moduleParameterSets)
-            for (const char* id : BrevantoParameters::presetParameterIdsForModule (ids))
-                preset.setProperty (id, static_cast<double> (brevanto::tryReadParameter (apvts, id).value_or (0.0f)), nullptr);
-
-        auto xml = preset.createXml();
-        juce::MemoryOutputStream text;
-        const bool built = xml != nullptr && text.writeText (xml->toString(), false, false, "\r\n");
-        if (! built)
-        {
-            claimed->deleteFile();
-            outError = brevanto::kPresetErrorWrite;
-            return false;
-        }
-        if (! brevanto::fillClaimedPresetFile (*claimed, text.getData(), text.getDataSize()))
-        {
-            outError = brevanto::kPresetErrorWrite;
-            return false;
-        }
-        written = true;
-
-        outName = storedName;
-        setCurrentUserPresetDisplayState (storedName);
+        outName = saved->getFileNameWithoutExtension();
+        setCurrentUserPresetDisplayState (outName);
         return true;
     }
     catch (...)
     {
-        // A claimed file that was never filled goes again.
-        if (claimed.has_value() && ! written)
-            claimed->deleteFile();
         outError = brevanto::kPresetErrorWrite;
         return false;
     }

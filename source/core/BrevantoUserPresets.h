@@ -6,6 +6,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 
 namespace brevanto
@@ -35,16 +36,16 @@ juce::String userPresetNameFor (const juce::String& requestedName, const juce::S
 // value for identifiers that keep their current value.
 std::optional<float> missingUserPresetValue (const char* identifier);
 
-// Claims a free file name in folder: name + extension, else name + " 2" +
-// extension, " 3", ... The claimed file is created empty and exclusively, so
-// two saves never pick the same file. Nothing when no file could be created.
-std::optional<juce::File> claimNewPresetFile (const juce::File& folder, const juce::String& name, const juce::String& extension);
-
-// Fills a claimed file: the bytes go to a temporary file in the same folder,
-// every write and the flush to disk are checked, and the temporary file is
-// then renamed over the claimed one. On failure the temporary and the claimed
-// file are removed and false is returned.
-bool fillClaimedPresetFile (const juce::File& claimed, const void* data, std::size_t numBytes);
+// Saves a new file in folder under name + extension, else name + " 2" +
+// extension, " 3", ...; contentFor (storedName) gives the bytes for the name
+// the file gets (the file name without extension). The bytes are written and
+// flushed to disk in a file without a name (where the file system has none, a
+// hidden temporary one), which is then linked in under the first free name: a
+// name taken meanwhile by anyone else is never overwritten, the next one is
+// tried. The file thus appears complete or not at all, and a failed save
+// leaves nothing behind. Nothing when no file was saved.
+std::optional<juce::File> writeNewPresetFile (const juce::File& folder, const juce::String& name, const juce::String& extension,
+                                              const std::function<std::optional<juce::MemoryBlock> (const juce::String&)>& contentFor);
 
 // Reads a regular file of at most maxBytes. False for anything else (missing,
 // a folder or device, larger, unreadable).

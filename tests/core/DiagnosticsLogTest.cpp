@@ -4,16 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fcntl.h>
-#include <regex>
 #include <csignal>
-#include <spawn.h>
+#include <cstdlib>
+#include <regex>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <thread>
-
-extern char** environ;
 
 using namespace presettest;
 namespace diagnostics = brevanto::diagnostics;
@@ -142,68 +137,6 @@ TEST_F (LogFixture, ConcurrentWritersNeverInterleave)
     for (const auto& line : lines)
         EXPECT_TRUE (std::regex_match (line.toStdString(), pattern)) << line;
 }
-
-//==============================================================================
-// Tests that need processes of their own run this program again with a test
-// filter that picks a child test, which finds its orders in the environment.
-namespace
-{
-    pid_t spawnSelf (const std::string& childTest, const std::vector<std::string>& extraEnvironment)
-    {
-        const auto exe = juce::File ("/proc/self/exe").getLinkedTarget().getFullPathName().toStdString();
-
-        std::vector<std::string> env;
-        for (char** e = environ; *e != nullptr; ++e)
-            env.emplace_back (*e);
-        env.insert (env.end(), extraEnvironment.begin(), extraEnvironment.end());
-        std::vector<char*> envp;
-        for (auto& e : env)
-            envp.push_back (e.data());
-        envp.push_back (nullptr);
-
-        std::string filter = "--gtest_filter=" + childTest;
-        char* argv[] = { const_cast<char*> (exe.c_str()), filter.data(), nullptr };
-
-        // The child's own test report is not wanted in ours.
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init (&actions);
-        posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
-
-        pid_t pid = 0;
-        const int spawned = posix_spawn (&pid, exe.c_str(), &actions, nullptr, argv, envp.data());
-        posix_spawn_file_actions_destroy (&actions);
-        EXPECT_EQ (spawned, 0);
-        return spawned == 0 ? pid : -1;
-    }
-
-    // Waits for the child; true when it ran its test and passed.
-    bool childPassed (pid_t pid)
-    {
-        int status = 0;
-        if (pid <= 0 || waitpid (pid, &status, 0) != pid)
-            return false;
-        EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << "child status " << status;
-        return WIFEXITED (status) && WEXITSTATUS (status) == 0;
-    }
-
-    const char* const kChildHomeVariable = "BREVANTO_LOG_CHILD_HOME";
-
-    // A child logs into its parent's log file: the test main gave it a home of
-    // its own, and the log follows HOME.
-    bool useParentHome()
-    {
-        const char* home = std::getenv (kChildHomeVariable);
-        if (home == nullptr)
-            return false;
-        setenv ("HOME", home, 1);
-        return true;
-    }
-
-    std::string parentHomeAssignment()
-    {
-        return std::string (kChildHomeVariable) + "=" + std::getenv ("HOME");
-    }
-} // namespace
 
 //==============================================================================
 // The lines of a whole plug-in life, run in a fresh process of this program:

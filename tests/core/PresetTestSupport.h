@@ -7,10 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <fcntl.h>
 #include <map>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
 #include <vector>
+
+extern char** environ;
 
 namespace presettest
 {
@@ -116,6 +123,73 @@ inline std::vector<juce::String> logMessages()
 inline void clearLog()
 {
     brevanto::diagnostics::getLogFile().deleteFile();
+}
+
+//==============================================================================
+// Tests that need processes of their own run this program again with a test
+// filter that picks a child test, which finds its orders in the environment.
+
+// Starts the child with these variables ("NAME=value") set in its
+// environment; its standard output goes nowhere. -1 when it did not start.
+inline pid_t spawnSelf (const std::string& childTest, const std::vector<std::string>& variables)
+{
+    const auto exe = juce::File ("/proc/self/exe").getLinkedTarget().getFullPathName().toStdString();
+
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e)
+    {
+        const std::string entry (*e);
+        const auto replaced = [&entry] (const std::string& v) { return entry.compare (0, v.find ('=') + 1, v, 0, v.find ('=') + 1) == 0; };
+        if (std::none_of (variables.begin(), variables.end(), replaced))
+            env.push_back (entry);
+    }
+    env.insert (env.end(), variables.begin(), variables.end());
+    std::vector<char*> envp;
+    for (auto& e : env)
+        envp.push_back (e.data());
+    envp.push_back (nullptr);
+
+    std::string filter = "--gtest_filter=" + childTest;
+    char* argv[] = { const_cast<char*> (exe.c_str()), filter.data(), nullptr };
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
+
+    pid_t pid = 0;
+    const int spawned = posix_spawn (&pid, exe.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy (&actions);
+    EXPECT_EQ (spawned, 0);
+    return spawned == 0 ? pid : -1;
+}
+
+// Waits for the child; true when it ran its test and passed.
+inline bool childPassed (pid_t pid)
+{
+    int status = 0;
+    if (pid <= 0 || waitpid (pid, &status, 0) != pid)
+        return false;
+    EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << "child status " << status;
+    return WIFEXITED (status) && WEXITSTATUS (status) == 0;
+}
+
+// The test main gives every process a home of its own; a child that is to
+// work on its parent's files (log, presets) takes the parent's home.
+constexpr const char* kParentHomeVariable = "BREVANTO_PARENT_HOME";
+
+inline std::string parentHomeAssignment()
+{
+    return std::string (kParentHomeVariable) + "=" + std::getenv ("HOME");
+}
+
+// False when this process is not such a child.
+inline bool useParentHome()
+{
+    const char* home = std::getenv (kParentHomeVariable);
+    if (home == nullptr)
+        return false;
+    setenv ("HOME", home, 1);
+    return true;
 }
 
 } // namespace presettest

@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cwctype>
 #include <regex>
 #include <set>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -424,6 +428,164 @@ TEST_F (UserPresetFixture, FileThatCannotBeWrittenLeavesNothingBehind)
     EXPECT_EQ (name, "untouched");
     EXPECT_EQ (processor.getCurrentPresetKind(), "factory");
     EXPECT_TRUE (filesInFolder().isEmpty()) << filesInFolder().joinIntoString (", ");
+}
+
+//==============================================================================
+// A new preset file appears complete or not at all: for a reader in another
+// thread or process, and after a save that fails or is cut off by a crash.
+namespace
+{
+    // True for a whole preset file as saveUserPreset writes it.
+    bool isCompletePreset (const juce::File& file)
+    {
+        juce::MemoryBlock bytes;
+        if (! file.loadFileAsData (bytes) || bytes.isEmpty())
+            return false;
+        const auto xml = juce::parseXML (bytes.toString());
+        return xml != nullptr && xml->hasTagName ("BrevantoX2Preset") && xml->getNumAttributes() == 150
+               && xml->getStringAttribute ("name") == file.getFileNameWithoutExtension();
+    }
+
+    const char* const kSaveLimitVariable = "BREVANTO_PRESET_SAVE_LIMIT";
+    const char* const kSaveForeverVariable = "BREVANTO_PRESET_SAVE_FOREVER";
+} // namespace
+
+TEST_F (UserPresetFixture, ReadersNeverSeeAPartialFile)
+{
+    folder.createDirectory();
+    std::atomic<bool> done { false };
+    std::atomic<int> looked { 0 }, partial { 0 };
+    std::thread reader ([&] {
+        while (! done.load())
+            for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*.brevantox2preset"))
+            {
+                ++looked;
+                if (! isCompletePreset (entry.getFile()))
+                    ++partial;
+            }
+    });
+
+    constexpr int numSaves = 40;
+    for (int i = 0; i < numSaves; ++i)
+        save ("Watched");
+    done = true;
+    reader.join();
+
+    EXPECT_EQ (partial.load(), 0) << "of " << looked.load() << " files looked at";
+    EXPECT_GT (looked.load(), 0);
+    EXPECT_EQ (filesInFolder().size(), numSaves);
+}
+
+// Another saver takes the name between the check and the moment the file is
+// put in place: its file stays as it is, and this one gets the next number,
+// with content made for that name.
+TEST_F (UserPresetFixture, NameTakenMeanwhileIsNotOverwritten)
+{
+    folder.createDirectory();
+    std::vector<juce::String> askedFor;
+    const auto saved = brevanto::writeNewPresetFile (folder, "Kit", ".brevantox2preset", [&] (const juce::String& storedName) {
+        askedFor.push_back (storedName);
+        if (askedFor.size() == 1)
+        {
+            EXPECT_TRUE (fileFor ("Kit").replaceWithText ("theirs"));
+        }
+        // The first content is longer: the one put in place must not keep its tail.
+        const auto text = "ours as " + storedName + (askedFor.size() == 1 ? juce::String::repeatedString ("-", 100) : juce::String());
+        return std::optional<juce::MemoryBlock> (juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()));
+    });
+
+    ASSERT_TRUE (saved.has_value());
+    EXPECT_EQ (*saved, fileFor ("Kit 2"));
+    EXPECT_EQ (askedFor, (std::vector<juce::String> { "Kit", "Kit 2" }));
+    EXPECT_EQ (fileFor ("Kit").loadFileAsString(), "theirs");
+    EXPECT_EQ (fileFor ("Kit 2").loadFileAsString(), "ours as Kit 2");
+    EXPECT_EQ (filesInFolder(), (juce::StringArray { "Kit 2.brevantox2preset", "Kit.brevantox2preset" }));
+}
+
+TEST (UserPresetChild, SaveUnderSizeLimit)
+{
+    const char* limit = std::getenv (kSaveLimitVariable);
+    if (limit == nullptr || ! useParentHome())
+        GTEST_SKIP() << "runs as a child of UserPresetFixture.FailedSavesLeaveNoTrace";
+
+    BrevantoAudioProcessor processor;
+    // Beyond the limit a write fails instead of ending the process.
+    signal (SIGXFSZ, SIG_IGN);
+    const rlimit r { (rlim_t) std::atoll (limit), (rlim_t) std::atoll (limit) };
+    ASSERT_EQ (setrlimit (RLIMIT_FSIZE, &r), 0);
+
+    juce::String name = "untouched", error;
+    const bool fits = std::atoll (limit) > 100000;
+    EXPECT_EQ (processor.saveUserPreset ("Limited", name, error), fits);
+    EXPECT_EQ (error, fits ? "" : "Could not write preset file.");
+    EXPECT_EQ (name, fits ? "Limited" : "untouched");
+}
+
+TEST_F (UserPresetFixture, FailedSavesLeaveNoTrace)
+{
+    EXPECT_EQ (save ("Existing"), "Existing");
+    const auto before = filesInFolder();
+
+    // Content that cannot be made.
+    EXPECT_FALSE (brevanto::writeNewPresetFile (folder, "Kit", ".brevantox2preset", [] (const juce::String&) {
+                      return std::optional<juce::MemoryBlock>();
+                  }).has_value());
+    EXPECT_EQ (filesInFolder(), before);
+
+    // Writes that fail (a file size limit stands in for a full disk): none,
+    // some and all but the end of the file fit.
+    for (const long long limit : { 0LL, 1000LL, 5000LL })
+    {
+        SCOPED_TRACE (limit);
+        ASSERT_TRUE (childPassed (spawnSelf ("UserPresetChild.SaveUnderSizeLimit",
+                                             { parentHomeAssignment(), kSaveLimitVariable + std::string ("=") + std::to_string (limit) })));
+        EXPECT_EQ (filesInFolder(), before);
+    }
+
+    // With room to spare the same child saves.
+    ASSERT_TRUE (childPassed (spawnSelf ("UserPresetChild.SaveUnderSizeLimit", { parentHomeAssignment(), kSaveLimitVariable + std::string ("=1000000") })));
+    EXPECT_TRUE (isCompletePreset (fileFor ("Limited")));
+}
+
+TEST (UserPresetChild, SaveForever)
+{
+    if (std::getenv (kSaveForeverVariable) == nullptr || ! useParentHome())
+        GTEST_SKIP() << "runs as a child of UserPresetFixture.SavesCutOffByACrashLeaveNoTrace";
+
+    BrevantoAudioProcessor processor;
+    for (;;)
+    {
+        juce::String name, error;
+        processor.saveUserPreset ("Crash", name, error);
+    }
+}
+
+// A saving process killed at a random moment leaves complete presets only.
+TEST_F (UserPresetFixture, SavesCutOffByACrashLeaveNoTrace)
+{
+    folder.createDirectory();
+    juce::Random random (31);
+    const auto home = std::string (std::getenv ("HOME"));
+    for (int i = 0; i < 10; ++i)
+    {
+        // The child's own home goes inside ours, so it is removed with it.
+        const auto pid = spawnSelf ("UserPresetChild.SaveForever",
+                                    { parentHomeAssignment(), kSaveForeverVariable + std::string ("=1"), "TMPDIR=" + home });
+        ASSERT_GT (pid, 0);
+        std::this_thread::sleep_for (std::chrono::milliseconds (150 + random.nextInt (400)));
+        ::kill (pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ (::waitpid (pid, &status, 0), pid);
+    }
+
+    const auto names = filesInFolder();
+    EXPECT_GT (names.size(), 0) << "no save finished before the kills";
+    for (const auto& name : names)
+    {
+        EXPECT_TRUE (name.endsWith (".brevantox2preset")) << name;
+        EXPECT_TRUE (isCompletePreset (folder.getChildFile (name))) << name;
+    }
+    RecordProperty ("presetFiles", names.size());
 }
 
 TEST_F (UserPresetFixture, ReadOnlyFolder)
