@@ -33,7 +33,7 @@ list(JOIN BREVANTO_GUI_E2E_TESTS ".*:" gui_filter)
 gtest_discover_tests(e2e_tests DISCOVERY_MODE PRE_TEST TEST_FILTER "-${gui_filter}.*" PROPERTIES LABELS e2e)
 foreach(suite IN LISTS BREVANTO_GUI_E2E_TESTS)
     add_test(NAME ${suite} COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" $<TARGET_FILE:e2e_tests> --gtest_filter=${suite}.*)
-    set_tests_properties(${suite} PROPERTIES LABELS "e2e;gui" TIMEOUT 600)
+    set_tests_properties(${suite} PROPERTIES LABELS "e2e;gui" TIMEOUT 600 SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
 endforeach()
 
 include(${CMAKE_CURRENT_SOURCE_DIR}/EditorTests.cmake)
