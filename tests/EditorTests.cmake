@@ -9,6 +9,5 @@ target_compile_definitions(editor_tests PRIVATE
     BREVANTO_TEST_INITIALISE_JUCE=1
     BREVANTO_RESOURCES_DIR="${CMAKE_SOURCE_DIR}/resources")
 
-find_program(BREVANTO_XVFB_RUN xvfb-run REQUIRED)
 add_test(NAME editor_tests COMMAND ${BREVANTO_XVFB_RUN} -a $<TARGET_FILE:editor_tests>)
 set_tests_properties(editor_tests PROPERTIES LABELS "editor;gui")

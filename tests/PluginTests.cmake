@@ -2,6 +2,8 @@
 # and end-to-end tests that load the built VST3 bundle through a host.
 
 set(BREVANTO_X2_BUNDLE "$<GENEX_EVAL:$<TARGET_PROPERTY:BrevantoX2_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>")
+# Tests that open windows run on a virtual X server.
+find_program(BREVANTO_XVFB_RUN xvfb-run REQUIRED)
 # Recorded fingerprints of the rendered sound (see tests/support/RenderHash.h).
 set(BREVANTO_X2_RENDER_HASHES "${CMAKE_CURRENT_SOURCE_DIR}/data/render-hashes-BrevantoX2.txt")
 
@@ -27,12 +29,12 @@ target_compile_definitions(e2e_tests PRIVATE
     BREVANTO_X2_RENDER_HASHES="${BREVANTO_X2_RENDER_HASHES}"
     BREVANTO_HOST_TOOL_PATH="$<TARGET_FILE:brevanto-host>")
 add_dependencies(e2e_tests BrevantoX2_VST3 brevanto-host)
-# Tests that open windows run on a virtual X server, each in one process.
+# Those that open windows run apart, each suite in one process.
 set(BREVANTO_GUI_E2E_TESTS EditorDuringAutomation)
 list(JOIN BREVANTO_GUI_E2E_TESTS ".*:" gui_filter)
 gtest_discover_tests(e2e_tests DISCOVERY_MODE PRE_TEST TEST_FILTER "-${gui_filter}.*" PROPERTIES LABELS e2e)
 foreach(suite IN LISTS BREVANTO_GUI_E2E_TESTS)
-    add_test(NAME ${suite} COMMAND xvfb-run -a -s "-screen 0 1600x1200x24" $<TARGET_FILE:e2e_tests> --gtest_filter=${suite}.*)
+    add_test(NAME ${suite} COMMAND ${BREVANTO_XVFB_RUN} -a -s "-screen 0 1600x1200x24" $<TARGET_FILE:e2e_tests> --gtest_filter=${suite}.*)
     set_tests_properties(${suite} PROPERTIES LABELS "e2e;gui" TIMEOUT 600 SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
 endforeach()
 
