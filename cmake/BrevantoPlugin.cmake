@@ -9,12 +9,46 @@ set(BREVANTO_JUCE_DEFINITIONS
 
 set(BREVANTO_SOURCE_DIR "${CMAKE_CURRENT_LIST_DIR}/../source")
 
-# Adds one VST3 deliverable built from the shared source tree.
-#   brevanto_add_plugin(<target> PLUGIN_CODE <code> EDITION <TwoModule|SingleModule>)
-# The target name is also the product name. The shared-code static library
-# keeps the target name; the VST3 bundle target is <target>_VST3.
+# JUCE's own module sources are third-party code: their warnings are not ours
+# to fix, so they are compiled without any. Source properties belong to a
+# directory: call this in every directory that compiles JUCE modules.
+function(brevanto_silence_juce_sources)
+    get_target_property(modules_dir juce::juce_core INTERFACE_JUCE_MODULE_PATH)
+    file(GLOB juce_sources "${modules_dir}/juce_*/*.cpp")
+    set_property(SOURCE ${juce_sources} APPEND PROPERTY COMPILE_OPTIONS -w)
+endfunction()
+
+# A static library of the JUCE modules the deliverables use, compiled once.
+# Its users see the modules' headers (as system headers) and definitions.
+function(brevanto_add_juce_library target)
+    brevanto_silence_juce_sources()
+    add_library(${target} STATIC)
+    target_link_libraries(${target}
+        PRIVATE
+            juce::juce_audio_processors
+            juce::juce_gui_extra
+            juce::pkgconfig_JUCE_IMG_LINUX_DEPS
+        PUBLIC
+            juce::juce_recommended_config_flags)
+    target_compile_definitions(${target} PUBLIC
+        ${BREVANTO_JUCE_DEFINITIONS}
+        JUCE_VST3_EMULATE_MIDI_CC_WITH_PARAMETERS=0)
+    target_include_directories(${target} SYSTEM INTERFACE $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
+    target_compile_definitions(${target} INTERFACE $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
+    set_target_properties(${target} PROPERTIES
+        VISIBILITY_INLINES_HIDDEN TRUE
+        C_VISIBILITY_PRESET hidden
+        CXX_VISIBILITY_PRESET hidden)
+endfunction()
+
+# Adds one VST3 deliverable: the shared core, the deliverable's entry point
+# (which binds its edition) and the editor.
+#   brevanto_add_plugin(<target> PLUGIN_CODE <code> ENTRY <source>)
+# The target name is also the product name. The target keeps the name for the
+# deliverable's own code (entry point, editor, resources) and links the core;
+# the VST3 bundle target is <target>_VST3.
 function(brevanto_add_plugin target)
-    cmake_parse_arguments(ARG "" "PLUGIN_CODE;EDITION" "" ${ARGN})
+    cmake_parse_arguments(ARG "" "PLUGIN_CODE;ENTRY" "" ${ARGN})
 
     # One target that builds every deliverable's bundle.
     if(NOT TARGET brevanto_plugins)
@@ -36,42 +70,27 @@ function(brevanto_add_plugin target)
         VST3_CATEGORIES Instrument Synth
         COPY_PLUGIN_AFTER_BUILD FALSE)
 
-    file(GLOB core_sources CONFIGURE_DEPENDS
-        "${BREVANTO_SOURCE_DIR}/core/*.cpp"
-        "${BREVANTO_SOURCE_DIR}/editor/*.cpp"
-        "${BREVANTO_SOURCE_DIR}/editions/*.cpp")
-    target_sources(${target} PRIVATE ${core_sources})
-
-    if(ARG_EDITION STREQUAL "SingleModule")
-        set(edition_value 1)
-    else()
-        set(edition_value 0)
-    endif()
-
-    target_include_directories(${target} PUBLIC
-        "${BREVANTO_SOURCE_DIR}/core"
-        "${BREVANTO_SOURCE_DIR}/editor"
-        "${BREVANTO_SOURCE_DIR}/editions")
-
-    target_compile_definitions(${target}
-        PUBLIC
-            ${BREVANTO_JUCE_DEFINITIONS}
-            JUCE_VST3_EMULATE_MIDI_CC_WITH_PARAMETERS=0
-            BREVANTO_EDITION_SINGLE_MODULE=${edition_value}
-            BREVANTO_PRODUCT_NAME="${target}")
-
+    # The editor uses the deliverable's embedded resources, so it is compiled
+    # with the deliverable.
+    file(GLOB editor_sources CONFIGURE_DEPENDS "${BREVANTO_SOURCE_DIR}/editor/*.cpp")
+    target_sources(${target} PRIVATE "${ARG_ENTRY}" ${editor_sources})
+    target_include_directories(${target} PUBLIC "${BREVANTO_SOURCE_DIR}/editor")
     target_link_libraries(${target}
-        PRIVATE
-            juce::juce_audio_processors
-            juce::juce_gui_extra
         PUBLIC
-            brevanto_voices
-            juce::juce_recommended_config_flags
+            brevanto_core
+        PRIVATE
             juce::juce_recommended_warning_flags)
+
+    # JUCE's plug-in client sources: the utilities in the shared code and the
+    # VST3 client in the bundle.
+    get_target_property(modules_dir juce::juce_core INTERFACE_JUCE_MODULE_PATH)
+    set_property(SOURCE "${modules_dir}/juce_audio_plugin_client/juce_audio_plugin_client_utils.cpp"
+                 APPEND PROPERTY COMPILE_OPTIONS -w)
+    target_compile_options(${target}_VST3 PRIVATE -w)
 
     add_dependencies(brevanto_plugins ${target}_VST3)
 
-    # In-process tests link the shared code and see JUCE as the plug-in does.
+    # Tests that link the deliverable's code see JUCE as the plug-in does.
     target_include_directories(${target} INTERFACE $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
     target_compile_definitions(${target} INTERFACE $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
 endfunction()

@@ -7,12 +7,12 @@ find_program(BREVANTO_XVFB_RUN xvfb-run REQUIRED)
 # Recorded fingerprints of the rendered sound (see tests/support/RenderHash.h).
 set(BREVANTO_X2_RENDER_HASHES "${CMAKE_CURRENT_SOURCE_DIR}/data/render-hashes-BrevantoX2.txt")
 
-# In-process: every *.cpp under tests/core, linked with the plug-in's shared
-# code. The tests under tests/editor have their own program (EditorTests.cmake).
+# In-process: every *.cpp under tests/core, linked with the shared core. The
+# tests under tests/editor have their own program (EditorTests.cmake).
 file(GLOB BREVANTO_CORE_TEST_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/core/*.cpp")
 add_executable(core_tests ${BREVANTO_CORE_TEST_SOURCES} support/TestMain.cpp)
 target_include_directories(core_tests PRIVATE support)
-target_link_libraries(core_tests PRIVATE BrevantoX2 GTest::gtest ${CMAKE_DL_LIBS})
+target_link_libraries(core_tests PRIVATE brevanto_core GTest::gtest ${CMAKE_DL_LIBS})
 target_compile_definitions(core_tests PRIVATE
     BREVANTO_TEST_INITIALISE_JUCE=1
     BREVANTO_X2_RENDER_HASHES="${BREVANTO_X2_RENDER_HASHES}")

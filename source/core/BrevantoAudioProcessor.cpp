@@ -1,119 +1,78 @@
 #include "BrevantoAudioProcessor.h"
 
 #include "BrevantoDiagnostics.h"
-#include "ParameterAccess.h"
 #include "ZentraFixedPoint.h"
-
-#include <xmmintrin.h>
 
 #include <cmath>
 
-using namespace brevanto::zentradrums;
-using brevanto::readParameter;
-using brevanto::truncateToInt;
 namespace diagnostics = brevanto::diagnostics;
+using brevanto::GlobalRole;
 
 namespace
 {
-    constexpr const char* kProductName = "BrevantoX2";
-} // namespace
-
-juce::AudioProcessor::BusesProperties BrevantoAudioProcessor::makeBusesProperties()
-{
-    return BusesProperties()
-        .withOutput ("Main", juce::AudioChannelSet::stereo(), true)
-        .withOutput ("M1 Voice 1", juce::AudioChannelSet::stereo(), false)
-        .withOutput ("M1 Voice 2", juce::AudioChannelSet::stereo(), false)
-        .withOutput ("M1 Voice 3", juce::AudioChannelSet::stereo(), false)
-        .withOutput ("M2 Voice 1", juce::AudioChannelSet::stereo(), false)
-        .withOutput ("M2 Voice 2", juce::AudioChannelSet::stereo(), false)
-        .withOutput ("M2 Voice 3", juce::AudioChannelSet::stereo(), false);
-}
-
-namespace
-{
-    juce::AudioProcessorValueTreeState::ParameterLayout createLayoutLogged()
+    juce::AudioProcessorValueTreeState::ParameterLayout createLayoutLogged (const brevanto::EditionDescription& edition)
     {
         diagnostics::logStartupEvent ("parameter creation start");
-        auto layout = BrevantoParameters::createParameterLayout();
+        auto layout = brevanto::createParameterLayout (edition);
         diagnostics::logStartupEvent ("parameter creation end");
         return layout;
     }
 
-    // Per-block snapshot of one module's mixer parameters.
-    struct ModuleRuntimeSettings
+    // The block's tempo from the host, 120 when it reports none that is usable.
+    double hostTempo (juce::AudioPlayHead* playHead) noexcept
     {
-        float volume[3] {};
-        bool mute[3] {};
-        std::int32_t algorithm[3] {};
-    };
-
-    ModuleRuntimeSettings readModuleSettings (const brevanto::ParameterCache& state,
-                                              const BrevantoParameters::ModuleParameterIds& ids) noexcept
-    {
-        const char* volumes[3] = { ids.voice1Volume, ids.voice2Volume, ids.voice3Volume };
-        const char* mutes[3] = { ids.voice1Mute, ids.voice2Mute, ids.voice3Mute };
-        const char* algorithms[3] = { ids.voice1Algorithm, ids.voice2Algorithm, ids.voice3Algorithm };
-
-        ModuleRuntimeSettings s;
-        for (int k = 0; k < 3; ++k)
-        {
-            s.volume[k] = readParameter (state, volumes[k]);
-            s.mute[k] = readParameter (state, mutes[k]) >= 0.5f;
-            s.algorithm[k] = juce::jlimit (0, 15, truncateToInt (readParameter (state, algorithms[k])));
-        }
-        return s;
+        constexpr double kDefaultBpm = 120.0;
+        if (playHead == nullptr)
+            return kDefaultBpm;
+        const auto position = playHead->getPosition();
+        if (! position.hasValue())
+            return kDefaultBpm;
+        const auto bpm = position->getBpm();
+        if (! bpm.hasValue() || ! std::isfinite (*bpm) || ! (*bpm > 0.0))
+            return kDefaultBpm;
+        return *bpm;
     }
-
-    void applyModuleSettings (ZentraDrumEngine& engine, const ModuleRuntimeSettings& settings,
-                              float sensitivity, bool enabled) noexcept
-    {
-        for (size_t k = 0; k < 3; ++k)
-        {
-            engine.volumeRamps[k].setTargetValue (juce::jlimit (0.0f, 2.0f, settings.volume[k]));
-
-            if (settings.mute[k] != engine.muted[k])
-            {
-                engine.muted[k] = settings.mute[k];
-                engine.muteResetDone[k] = false;
-                if (! settings.mute[k] && engine.muteFade[k] <= 0.0f)
-                {
-                    engine.voices[k].reset();
-                    engine.patchDirty[k] = true;
-                }
-            }
-        }
-
-        engine.velocitySensitivity = juce::jlimit (0.0f, 1.0f, sensitivity);
-        engine.velocitySensitivityEnabled = enabled;
-    }
-
-    // Sets flush-to-zero and denormals-are-zero for its lifetime.
-    struct ScopedFlushDenormals
-    {
-        ScopedFlushDenormals() noexcept : saved (_mm_getcsr()) { _mm_setcsr (saved | 0x8040u); }
-        ~ScopedFlushDenormals() noexcept { _mm_setcsr (saved); }
-        unsigned int saved;
-    };
 } // namespace
 
 //==============================================================================
-BrevantoAudioProcessor::BrevantoAudioProcessor()
-    : juce::AudioProcessor (makeBusesProperties()),
-      apvts (*this, nullptr, "BrevantoX2State", createLayoutLogged())
+juce::AudioProcessor::BusesProperties BrevantoAudioProcessor::busesFor (const brevanto::EditionDescription& edition)
 {
-    parameterCache.build (apvts);
-    diagnostics::logStartupEvent (juce::String ("processor constructor start product=") + kProductName);
-    diagnostics::logCpuFeaturesOnce();
+    auto buses = BusesProperties().withOutput (edition.mainBusName,
+                                                                     juce::AudioChannelSet::stereo(), true);
+    for (const auto& module : edition.modules)
+        for (const char* name : module.voiceBusNames)
+            if (name != nullptr && *name != 0)
+                buses = buses.withOutput (name, juce::AudioChannelSet::stereo(), false);
+    return buses;
+}
 
-    module1Adapter.ids = &BrevantoParameters::module1Parameters;
-    module1Adapter.notes = { { 36, 38, 42 } };
-    module2Adapter.ids = &BrevantoParameters::module2Parameters;
-    module2Adapter.notes = { { 35, 39, 46 } };
+BrevantoAudioProcessor::BrevantoAudioProcessor (const brevanto::EditionDescription& e, EditorFactory factory)
+    : juce::AudioProcessor (busesFor (e)),
+      edition (e),
+      editorFactory (factory),
+      parameters (e),
+      apvts (*this, nullptr, e.stateType, createLayoutLogged (e)),
+      voiceAlgorithmSnapshot ((size_t) e.numVoices()),
+      voiceLevelSnapshot ((size_t) e.numVoices()),
+      voiceTriggerCountSnapshot ((size_t) e.numVoices()),
+      table (apvts, e),
+      presetWriter (apvts, changeGate),
+      factoryPresets (e, parameters),
+      userPresetFiles (apvts, parameters),
+      hostState (apvts, parameters),
+      currentPresetName (e.initialPresetName)
+{
+    frame.prepare (table);
+    busViews.resize ((size_t) getBusCount (false));
+    for (int m = 0; m < edition.numModules(); ++m)
+        modules.push_back (std::make_unique<brevanto::DrumModule> (edition, m, table));
+
+    diagnostics::logStartupEvent (juce::String ("processor constructor start product=") + edition.productName);
+    diagnostics::logCpuFeaturesOnce();
 
     registerParameterListeners (true);
 
-    diagnostics::logStartupEvent (juce::String ("processor constructor end product=") + kProductName);
+    diagnostics::logStartupEvent (juce::String ("processor constructor end product=") + edition.productName);
 }
 
 BrevantoAudioProcessor::~BrevantoAudioProcessor()
@@ -126,25 +85,19 @@ BrevantoAudioProcessor::~BrevantoAudioProcessor()
 
 void BrevantoAudioProcessor::registerParameterListeners (bool add)
 {
-    for (const auto& ids : BrevantoParameters::moduleParameterSets)
+    for (const auto& parameter : parameters.all())
     {
-        for (int f = 0; f < BrevantoParameters::ModuleParameterIds::numFields; ++f)
-        {
-            const char* id = ids[f];
-            if (id == ids.voice1Volume || id == ids.voice2Volume || id == ids.voice3Volume
-                || id == ids.voice1Mute || id == ids.voice2Mute || id == ids.voice3Mute)
-                continue;
-
-            if (add)
-                apvts.addParameterListener (id, this);
-            else
-                apvts.removeParameterListener (id, this);
-        }
+        if (! parameters.changesPatches (parameter))
+            continue;
+        if (add)
+            apvts.addParameterListener (parameter.id, this);
+        else
+            apvts.removeParameterListener (parameter.id, this);
     }
 }
 
 //==============================================================================
-const juce::String BrevantoAudioProcessor::getName() const { return kProductName; }
+const juce::String BrevantoAudioProcessor::getName() const { return edition.productName; }
 void BrevantoAudioProcessor::releaseResources() {}
 double BrevantoAudioProcessor::getTailLengthSeconds() const { return 3.0; }
 bool BrevantoAudioProcessor::acceptsMidi() const { return true; }
@@ -181,13 +134,16 @@ void BrevantoAudioProcessor::parameterChanged (const juce::String&, float)
 
 void BrevantoAudioProcessor::requestPresetTransition() noexcept
 {
-    presetTransitionRequested.store (true);
+    changeGate.open();
     patchesDirty.store (true);
+    changeGate.close (true);
 }
 
 //==============================================================================
 void BrevantoAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
+    using brevanto::zentradrums::ZentraDrumEngine;
+
     diagnostics::flushRealtimeMarkers();
     diagnostics::logStartupEvent ("prepareToPlay start sampleRate=" + juce::String (sampleRate, 1)
                                   + " block=" + juce::String (maximumExpectedSamplesPerBlock));
@@ -202,37 +158,15 @@ void BrevantoAudioProcessor::prepareToPlay (double sampleRate, int maximumExpect
                                           + " block=" + juce::String (maximumExpectedSamplesPerBlock));
         }
 
-        module2Adapter.engine = &module2Engine;
-        module1Adapter.engine = &module1Engine;
-
         zentra::Random::seed (0x42726576u);
 
-        module1Engine.prepare (sampleRate, maximumExpectedSamplesPerBlock);
-        module2Engine.prepare (sampleRate, maximumExpectedSamplesPerBlock);
-
-        const double r = rateUsable ? sampleRate : 48000.0;
-        for (auto& module : lfoStates)
-            for (auto& lfo : module)
-            {
-                lfo.sampleRate = r;
-                lfo.phase = 0.0;
-                lfo.rate = 1.0f;
-                lfo.depth = 0.0f;
-                lfo.heldValue = 0.0f;
-                lfo.active = false;
-            }
-        for (auto& module : envelopeStates)
-            for (auto& env : module)
-            {
-                env.sampleRate = r;
-                env.level = 0.0f;
-                env.stage = 0;
-            }
-        modulationActive = { { false, false } };
+        for (auto& module : modules)
+            module->prepare (sampleRate, maximumExpectedSamplesPerBlock);
 
         patchesDirty.store (false);
-        module1Adapter.syncPatchesFromApvts (parameterCache);
-        module2Adapter.syncPatchesFromApvts (parameterCache);
+        frame.prepare (table);
+        for (auto& module : modules)
+            module->syncPatches (frame);
 
         // Ramp length from the host's own rate (none for a rate of 0 or less);
         // absurdly high rates are limited so the length stays a sane int.
@@ -240,12 +174,12 @@ void BrevantoAudioProcessor::prepareToPlay (double sampleRate, int maximumExpect
                                   ? static_cast<int> (std::floor (std::min (sampleRate, ZentraDrumEngine::kMaxSizingRate) * 0.007))
                                   : 0;
         outputGainSmoothed.reset (rampSteps);
-        outputGainSmoothed.setCurrentAndTargetValue (readParameter (parameterCache, "brevantox2_global_output_gain"));
+        outputGainSmoothed.setCurrentAndTargetValue (frame[table.global (GlobalRole::OutputGain)]);
         sendToMainSmoothed.reset (rampSteps);
-        sendToMainSmoothed.setCurrentAndTargetValue (readParameter (parameterCache, "send_voices_to_main") >= 0.5f ? 1.0f : 0.0f);
+        sendToMainSmoothed.setCurrentAndTargetValue (frame[table.global (GlobalRole::SendToMain)] >= 0.5f ? 1.0f : 0.0f);
 
         prepared = true;
-        presetTransitionRequested.store (false);
+        changeGate.clearTransition();
         diagnostics::logStartupEvent ("prepareToPlay end");
     }
     catch (...)
@@ -258,33 +192,39 @@ void BrevantoAudioProcessor::prepareToPlay (double sampleRate, int maximumExpect
 //==============================================================================
 void BrevantoAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    const ScopedFlushDenormals flushDenormals;
+    const juce::ScopedNoDenormals noDenormals;
     diagnostics::markFirstProcessBlockSeen();
 
     buffer.clear();
 
-    if (! prepared || ! module1Engine.isPrepared() || ! module2Engine.isPrepared())
+    if (! prepared)
         return;
+    for (const auto& module : modules)
+        if (! module->isPrepared())
+            return;
 
-    outputGain = readParameter (parameterCache, "brevantox2_global_output_gain");
-    const float sendToMain = readParameter (parameterCache, "send_voices_to_main");
-    const float sensitivity = readParameter (parameterCache, "brevantox2_global_velocity_sensitivity");
-    const bool sensitivityOn = readParameter (parameterCache, "brevantox2_global_velocity_sensitivity_enabled") >= 0.5f;
+    // A frame that a preset or a restored state is still being written
+    // across is not taken: the block keeps the previous values, and the
+    // change arrives whole, with its crossfade, in a later block.
+    const bool freshFrame = frame.refresh (table, changeGate);
 
-    const auto settings1 = readModuleSettings (parameterCache, BrevantoParameters::module1Parameters);
-    const auto settings2 = readModuleSettings (parameterCache, BrevantoParameters::module2Parameters);
-    applyModuleSettings (module1Engine, settings1, sensitivity, sensitivityOn);
-    applyModuleSettings (module2Engine, settings2, sensitivity, sensitivityOn);
+    outputGain = frame[table.global (GlobalRole::OutputGain)];
+    const int sendIndex = table.global (GlobalRole::SendToMain);
+    const float sensitivity = frame[table.global (GlobalRole::VelocitySensitivity)];
+    const bool sensitivityOn = frame[table.global (GlobalRole::VelocitySensitivityEnabled)] >= 0.5f;
 
-    for (int k = 0; k < 3; ++k)
+    for (size_t m = 0; m < modules.size(); ++m)
     {
-        voiceAlgorithmSnapshot[(size_t) k].store (settings1.algorithm[k], std::memory_order_relaxed);
-        voiceAlgorithmSnapshot[(size_t) k + 3].store (settings2.algorithm[k], std::memory_order_relaxed);
+        auto& module = *modules[m];
+        module.applyMixer (frame, sensitivity, sensitivityOn);
+        for (int k = 0; k < brevanto::kVoicesPerModule; ++k)
+            voiceAlgorithmSnapshot[m * brevanto::kVoicesPerModule + (size_t) k].store (module.storedAlgorithm (frame, k),
+                                                                                   std::memory_order_relaxed);
     }
 
     const int n = buffer.getNumSamples();
-    module1Engine.beginBlock (n);
-    module2Engine.beginBlock (n);
+    for (auto& module : modules)
+        module->beginBlock (n);
 
     for (const auto event : midi)
     {
@@ -298,71 +238,64 @@ void BrevantoAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
             continue; // note-offs (and note-ons of velocity 0) and everything else
 
         const float v = static_cast<float> (velocity) * (1.0f / 127.0f);
-        const int position = event.samplePosition;
-
-        ZentraDrumAdapter* adapters[2] = { &module1Adapter, &module2Adapter };
-        ZentraDrumEngine* engines[2] = { &module1Engine, &module2Engine };
-        for (int m = 0; m < 2; ++m)
-        {
-            if (adapters[m]->engine == nullptr)
-                continue;
-            for (int k = 0; k < 3; ++k)
-            {
-                if (adapters[m]->notes[(size_t) k] != note)
-                    continue;
-                engines[m]->scheduleTrigger (k, v, position);
-                resetLfoPhaseForVoice (BrevantoParameters::moduleLfoParameterSets[(size_t) m], lfoStates[(size_t) m], k);
-                auto& env = envelopeStates[(size_t) m][(size_t) k];
-                env.level = 0.0f;
-                env.stage = 1;
-                break;
-            }
-        }
+        for (auto& module : modules)
+            module->noteOn (note, v, event.samplePosition, frame);
     }
 
-    if (presetTransitionRequested.exchange (false))
+    if (freshFrame)
     {
-        for (auto* engine : { &module1Engine, &module2Engine })
-            for (auto& voice : engine->voices)
-                voice.startCrossfade (voice.output());
+        const bool transition = changeGate.takeTransition (frame.sequence());
+        if (transition)
+            for (auto& module : modules)
+                module->startTransition();
+
+        if (patchesDirty.exchange (false) || transition)
+            for (auto& module : modules)
+                module->syncPatches (frame);
     }
 
-    if (patchesDirty.exchange (false))
-    {
-        module1Adapter.syncPatchesFromApvts (parameterCache);
-        module2Adapter.syncPatchesFromApvts (parameterCache);
-    }
-
+    // Bus 0 is the main bus; modules with voice buses take the next three each.
     auto mainBus = getBusBuffer (buffer, false, 0);
-    juce::AudioBuffer<float> voiceBuses[6];
-    for (int b = 0; b < 6; ++b)
-        voiceBuses[b] = getBusBuffer (buffer, false, b + 1);
+    const int numBusViews = std::min (getBusCount (false), static_cast<int> (busViews.size()));
+    for (int b = 1; b < numBusViews; ++b)
+        busViews[(size_t) b] = getBusBuffer (buffer, false, b);
 
+    const double bpm = hostTempo (getPlayHead());
     for (int start = 0; start < n; start += 64)
     {
         const int len = std::min (64, n - start);
-        updateLfoModulation (module1Engine, module1Adapter, BrevantoParameters::module1Parameters,
-                             BrevantoParameters::module1LfoParameters, lfoStates[0], envelopeStates[0],
-                             modulationActive[0], len);
-        module1Engine.processRange (mainBus, start, len, &voiceBuses[0], &voiceBuses[1], &voiceBuses[2]);
-        updateLfoModulation (module2Engine, module2Adapter, BrevantoParameters::module2Parameters,
-                             BrevantoParameters::module2LfoParameters, lfoStates[1], envelopeStates[1],
-                             modulationActive[1], len);
-        module2Engine.processRange (mainBus, start, len, &voiceBuses[3], &voiceBuses[4], &voiceBuses[5]);
+        int bus = 1;
+        for (size_t m = 0; m < modules.size(); ++m)
+        {
+            std::array<juce::AudioBuffer<float>*, brevanto::kVoicesPerModule> voiceBuses {};
+            for (int k = 0; k < brevanto::kVoicesPerModule; ++k)
+            {
+                const char* name = edition.modules[m].voiceBusNames[(size_t) k];
+                if (name != nullptr && *name != 0 && bus < numBusViews)
+                    voiceBuses[(size_t) k] = &busViews[(size_t) bus++];
+            }
+            modules[m]->updateModulation (frame, bpm, len);
+            modules[m]->render (mainBus, start, len, voiceBuses);
+        }
     }
 
-    sendToMainSmoothed.setTargetValue (sendToMain >= 0.5f ? 1.0f : 0.0f);
-    sendToMainSmoothed.applyGain (mainBus, n);
+    if (sendIndex >= 0)
+    {
+        sendToMainSmoothed.setTargetValue (frame[sendIndex] >= 0.5f ? 1.0f : 0.0f);
+        sendToMainSmoothed.applyGain (mainBus, n);
+    }
 
     outputGainSmoothed.setTargetValue (outputGain);
     outputGainSmoothed.applyGain (buffer, n);
 
-    for (int k = 0; k < 3; ++k)
+    for (size_t m = 0; m < modules.size(); ++m)
     {
-        voiceLevelSnapshot[(size_t) k].store (module1Engine.voiceLevel[(size_t) k], std::memory_order_relaxed);
-        voiceLevelSnapshot[(size_t) k + 3].store (module2Engine.voiceLevel[(size_t) k], std::memory_order_relaxed);
-        voiceTriggerCountSnapshot[(size_t) k].store (module1Engine.triggerCount[(size_t) k], std::memory_order_relaxed);
-        voiceTriggerCountSnapshot[(size_t) k + 3].store (module2Engine.triggerCount[(size_t) k], std::memory_order_relaxed);
+        const auto& engine = modules[m]->getEngine();
+        for (size_t k = 0; k < brevanto::kVoicesPerModule; ++k)
+        {
+            voiceLevelSnapshot[m * brevanto::kVoicesPerModule + k].store (engine.voiceLevel[k], std::memory_order_relaxed);
+            voiceTriggerCountSnapshot[m * brevanto::kVoicesPerModule + k].store (engine.triggerCount[k], std::memory_order_relaxed);
+        }
     }
 }
 
@@ -371,21 +304,161 @@ juce::AudioProcessorEditor* BrevantoAudioProcessor::createEditor()
 {
     diagnostics::flushRealtimeMarkers();
     diagnostics::logStartupEvent ("createEditor start");
-    juce::AudioProcessorEditor* editor = nullptr;
+
+    if (editorFactory != nullptr)
+    {
+        try
+        {
+            auto* editor = editorFactory (*this);
+            diagnostics::logStartupEvent ("createEditor end");
+            return editor;
+        }
+        catch (...)
+        {
+            diagnostics::logStartupEvent ("createEditor exception");
+        }
+    }
+
     try
     {
-        editor = new juce::GenericAudioProcessorEditor (*this);
+        auto* editor = new juce::GenericAudioProcessorEditor (*this);
+        if (editorFactory == nullptr)
+            diagnostics::logStartupEvent ("createEditor end");
+        return editor;
     }
     catch (...)
     {
-        diagnostics::logStartupEvent ("createEditor exception");
+        diagnostics::logStartupEvent (editorFactory != nullptr ? "createEditor generic fallback exception"
+                                                               : "createEditor exception");
         return nullptr;
     }
-    diagnostics::logStartupEvent ("createEditor end");
-    return editor;
 }
 
 //==============================================================================
+// Presets, preset files and host state
+
+juce::StringArray BrevantoAudioProcessor::getFactoryPresetNames() const
+{
+    return factoryPresets.names();
+}
+
+void BrevantoAudioProcessor::setParameterFromPreset (const char* identifier, float value)
+{
+    presetWriter.write (identifier, value);
+}
+
+void BrevantoAudioProcessor::applyFactoryPreset (int index)
+{
+    const brevanto::ParameterChangeGate::ScopedChange change (changeGate);
+    patchesDirty.store (true);
+    const int applied = factoryPresets.apply (index, presetWriter);
+    setDisplayState ({ getEditorSkin(), "factory", applied, factoryPresets.names()[applied] });
+}
+
+juce::File BrevantoAudioProcessor::getUserPresetDirectory() const
+{
+    return userPresetFiles.directory();
+}
+
+void BrevantoAudioProcessor::setCurrentUserPresetDisplayState (const juce::String& name)
+{
+    const auto trimmed = name.trim();
+    setDisplayState ({ getEditorSkin(), "user", -1, trimmed.isNotEmpty() ? trimmed : juce::String ("User Preset") });
+}
+
+bool BrevantoAudioProcessor::saveUserPreset (const juce::String& requestedName, juce::String& outName, juce::String& outError)
+{
+    if (! userPresetFiles.save (requestedName, getFactoryPresetNames(), outName, outError))
+        return false;
+    setCurrentUserPresetDisplayState (outName);
+    return true;
+}
+
+bool BrevantoAudioProcessor::loadUserPreset (const juce::File& file, juce::String& outError)
+{
+    // Read and check everything first; parameters change only for a good file.
+    std::vector<brevanto::ParameterWrite> writes;
+    if (! userPresetFiles.read (file, writes, outError))
+        return false;
+
+    {
+        const brevanto::ParameterChangeGate::ScopedChange change (changeGate);
+        patchesDirty.store (true);
+        for (const auto& w : writes)
+            presetWriter.write (w.identifier, w.value);
+    }
+    setCurrentUserPresetDisplayState (file.getFileNameWithoutExtension());
+    return true;
+}
+
+void BrevantoAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    try
+    {
+        // Built aside and swapped in, so the destination never holds a
+        // partly written block.
+        auto block = hostState.save (displayState());
+        if (block.getSize() > 0)
+        {
+            destData.swapWith (block);
+            return;
+        }
+    }
+    catch (...)
+    {
+    }
+
+    destData.reset();
+    diagnostics::logStartupEvent ("state save exception");
+}
+
+void BrevantoAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    diagnostics::flushRealtimeMarkers();
+    diagnostics::logStartupEvent ("state restore start bytes=" + juce::String (sizeInBytes));
+
+    try
+    {
+        const auto restore = hostState.read (data, sizeInBytes, getFactoryPresetNames());
+        if (restore.category != brevanto::HostStateCategory::ok)
+        {
+            diagnostics::logStartupEvent (juce::String ("state restore skipped category=")
+                                          + brevanto::hostStateCategoryName (restore.category));
+            requestPresetTransition();
+            return;
+        }
+
+        setDisplayState (restore.display);
+        {
+            const brevanto::ParameterChangeGate::ScopedChange change (changeGate);
+            patchesDirty.store (true);
+            hostState.apply (restore, presetWriter);
+        }
+        diagnostics::logStartupEvent ("state restore end");
+    }
+    catch (...)
+    {
+        diagnostics::logStartupEvent ("state restore exception");
+        requestPresetTransition();
+    }
+}
+
+//==============================================================================
+brevanto::PresetDisplayState BrevantoAudioProcessor::displayState() const
+{
+    const juce::ScopedLock lock (presetStateLock);
+    return { editorSkin, currentPresetKind, currentFactoryPresetIndex, currentPresetName };
+}
+
+void BrevantoAudioProcessor::setDisplayState (const brevanto::PresetDisplayState& state)
+{
+    const juce::ScopedLock lock (presetStateLock);
+    editorSkin = state.skin;
+    currentPresetKind = state.kind;
+    currentFactoryPresetIndex = state.factoryIndex;
+    currentPresetName = state.name;
+}
+
 juce::String BrevantoAudioProcessor::getCurrentPresetName() const
 {
     const juce::ScopedLock lock (presetStateLock);
@@ -414,10 +487,4 @@ void BrevantoAudioProcessor::setEditorSkin (BrevantoSkin skin)
 {
     const juce::ScopedLock lock (presetStateLock);
     editorSkin = skin;
-}
-
-//==============================================================================
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new BrevantoAudioProcessor();
 }

@@ -1,26 +1,43 @@
 #pragma once
 
-#include "BrevantoModulation.h"
+#include "BrevantoEdition.h"
+#include "BrevantoHostState.h"
 #include "BrevantoParameters.h"
+#include "BrevantoPresets.h"
 #include "BrevantoSkin.h"
-#include "ZentraDrumAdapter.h"
-#include "ZentraDrumEngine.h"
+#include "BrevantoUserPresets.h"
+#include "DrumModule.h"
 #include "LinearGainRamp.h"
 #include "ParameterAccess.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
-// The plug-in processor: buses, parameters, the two drum modules, modulation,
-// presets and host state.
+// The plug-in processor of one edition: its buses and parameters, one drum
+// module per module of the edition, the presets, preset files and host state.
+//
+// A parameter value travels from the host to a voice like this: the host (or
+// the editor, a preset, a restored state) sets the parameter's atomic raw
+// value; at the start of each block the audio thread copies every value,
+// through references resolved when the layout was built, into the block's
+// frame; the modules read their volumes, mutes and algorithms from the frame,
+// and, when a sound parameter changed (the listener raised patchesDirty) or a
+// preset asked for a transition, rebuild their voices' patches from it; the
+// modulation offsets one patch word per voice and slice; the engine applies a
+// changed patch before its next sample.
 class BrevantoAudioProcessor : public juce::AudioProcessor,
                                public juce::AudioProcessorValueTreeState::Listener
 {
 public:
-    BrevantoAudioProcessor();
+    // Makes the deliverable's editor; without one the processor shows JUCE's
+    // generic parameter editor.
+    using EditorFactory = juce::AudioProcessorEditor* (*) (BrevantoAudioProcessor&);
+
+    explicit BrevantoAudioProcessor (const brevanto::EditionDescription& edition, EditorFactory editorFactory = nullptr);
     ~BrevantoAudioProcessor() override;
 
     const juce::String getName() const override;
@@ -66,61 +83,58 @@ public:
     BrevantoSkin getEditorSkin() const;
     void setEditorSkin (BrevantoSkin skin);
 
-    // Modulation, run per slice on the audio thread.
-    void updateLfoModulation (brevanto::zentradrums::ZentraDrumEngine& engine,
-                              brevanto::zentradrums::ZentraDrumAdapter& adapter,
-                              const BrevantoParameters::ModuleParameterIds& ids,
-                              const BrevantoParameters::ModuleLfoParameterIds& lfoIds,
-                              std::array<brevanto::zentradrums::BrevantoVoiceLfo, 3>& lfos,
-                              std::array<brevanto::zentradrums::BrevantoVoiceEnvelope, 3>& envelopes,
-                              bool& modulationActive,
-                              int numSamples) noexcept;
-    void resetLfoPhaseForVoice (const BrevantoParameters::ModuleLfoParameterIds& lfoIds,
-                                std::array<brevanto::zentradrums::BrevantoVoiceLfo, 3>& lfos,
-                                int voice) noexcept;
+    const brevanto::EditionDescription& getEdition() const noexcept { return edition; }
+    int getNumModules() const noexcept { return static_cast<int> (modules.size()); }
+    const brevanto::DrumModule& getModule (int index) const noexcept { return *modules[(size_t) index]; }
 
     bool isPrepared() const noexcept { return prepared; }
     bool arePatchesDirty() const noexcept { return patchesDirty.load(); }
-    bool isPresetTransitionRequested() const noexcept { return presetTransitionRequested.load(); }
+    bool isPresetTransitionRequested() const noexcept { return changeGate.isTransitionRequested(); }
 
+private:
+    const brevanto::EditionDescription& edition;
+    const EditorFactory editorFactory;
+    const brevanto::EditionParameters parameters;
+
+public:
     juce::AudioProcessorValueTreeState apvts;
-    // Every parameter of apvts by identifier, for reads on the audio thread.
-    brevanto::ParameterCache parameterCache;
 
-    brevanto::zentradrums::ZentraDrumEngine module1Engine;
-    brevanto::zentradrums::ZentraDrumEngine module2Engine;
-    brevanto::zentradrums::ZentraDrumAdapter module1Adapter;
-    brevanto::zentradrums::ZentraDrumAdapter module2Adapter;
-
-    std::array<std::array<brevanto::zentradrums::BrevantoVoiceLfo, 3>, 2> lfoStates {};
-    std::array<std::array<brevanto::zentradrums::BrevantoVoiceEnvelope, 3>, 2> envelopeStates {};
-
-    // Published by the audio thread once per block for the editor.
-    std::array<std::atomic<std::int32_t>, 6> voiceAlgorithmSnapshot {};
-    std::array<std::atomic<float>, 6> voiceLevelSnapshot {};
-    std::array<std::atomic<std::uint32_t>, 6> voiceTriggerCountSnapshot {};
+    // Published by the audio thread once per block for the editor, one entry
+    // per voice, module after module.
+    std::vector<std::atomic<std::int32_t>> voiceAlgorithmSnapshot;
+    std::vector<std::atomic<float>> voiceLevelSnapshot;
+    std::vector<std::atomic<std::uint32_t>> voiceTriggerCountSnapshot;
 
     mutable juce::CriticalSection presetStateLock;
 
 private:
-    static BusesProperties makeBusesProperties();
+    static BusesProperties busesFor (const brevanto::EditionDescription& edition);
     void registerParameterListeners (bool add);
+    brevanto::PresetDisplayState displayState() const;
+    void setDisplayState (const brevanto::PresetDisplayState& state);
+
+    brevanto::ParameterTable table;
+    brevanto::ParameterChangeGate changeGate;
+    brevanto::ParameterFrame frame;
+    std::vector<std::unique_ptr<brevanto::DrumModule>> modules;
+    std::vector<juce::AudioBuffer<float>> busViews; // per-block views of the output buses
+
+    brevanto::PresetWriter presetWriter;
+    brevanto::FactoryPresets factoryPresets;
+    brevanto::UserPresetFiles userPresetFiles;
+    brevanto::HostState hostState;
 
     bool prepared = false;
     std::atomic<bool> patchesDirty { false };
-    std::atomic<bool> presetTransitionRequested { false };
 
     BrevantoSkin editorSkin = BrevantoSkin::Dark;
     std::int32_t currentFactoryPresetIndex = 0;
     juce::String currentPresetKind { "factory" };
-    juce::String currentPresetName { "Classic Advanced View" };
+    juce::String currentPresetName;
 
     float outputGain = 1.0f;
     brevanto::LinearGainRamp outputGainSmoothed;
     brevanto::LinearGainRamp sendToMainSmoothed;
-
-    bool factoryPresetMirroring = false;
-    std::array<bool, 2> modulationActive { { false, false } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrevantoAudioProcessor)
 };

@@ -1,8 +1,5 @@
 #include "BrevantoHostState.h"
 
-#include "BrevantoAudioProcessor.h"
-#include "BrevantoDiagnostics.h"
-#include "BrevantoParameters.h"
 #include "BrevantoXmlInput.h"
 
 #include <cmath>
@@ -29,61 +26,7 @@ namespace
         return id;
     }
 
-    bool idEquals (const juce::ValueTree& node, const char* identifier)
-    {
-        const auto* id = node.getPropertyPointer (idProperty());
-        return id != nullptr && id->toString() == identifier;
-    }
-
-    // Position k of any voice slot of either module's modulation table.
-    bool isModulationId (const char* identifier, int position)
-    {
-        if (identifier == nullptr)
-            return false;
-        for (const auto& ids : BrevantoParameters::moduleLfoParameterSets)
-            for (int v = 0; v < 3; ++v)
-                if (std::strcmp (ids.forVoice (v, position), identifier) == 0)
-                    return true;
-        return false;
-    }
 } // namespace
-
-bool readParameterFromState (const juce::ValueTree& tree, const char* identifier, float& out)
-{
-    if (! tree.isValid() || identifier == nullptr || *identifier == 0)
-        return false;
-
-    const juce::Identifier name (identifier);
-
-    // Pre-order walk without recursion: children are pushed last-first so the
-    // first child is visited next.
-    std::vector<juce::ValueTree> pending { tree };
-    while (! pending.empty())
-    {
-        const auto node = pending.back();
-        pending.pop_back();
-
-        if (const auto* flat = node.getPropertyPointer (name))
-        {
-            out = varToFloat (*flat);
-            return true;
-        }
-
-        if (idEquals (node, identifier))
-        {
-            if (const auto* value = node.getPropertyPointer (valueProperty()))
-            {
-                out = varToFloat (*value);
-                return true;
-            }
-        }
-
-        for (int i = node.getNumChildren(); --i >= 0;)
-            pending.push_back (node.getChild (i));
-    }
-
-    return false;
-}
 
 void sanitiseStateValueForParameter (const juce::RangedAudioParameter& parameter,
                                      juce::ValueTree& element,
@@ -100,33 +43,6 @@ void sanitiseStateValueForParameter (const juce::RangedAudioParameter& parameter
     const float normalised = juce::jlimit (0.0f, 1.0f, parameter.convertTo0to1 (value));
     const float legal = parameter.convertFrom0to1 (normalised);
     element.setProperty (property, static_cast<double> (legal), nullptr);
-}
-
-void sanitiseParameterInStateTree (const juce::AudioProcessorValueTreeState& state,
-                                   juce::ValueTree& element,
-                                   const char* identifier)
-{
-    if (! element.isValid() || identifier == nullptr || *identifier == 0)
-        return;
-
-    const auto* parameter = state.getParameter (identifier);
-    if (parameter == nullptr)
-        return;
-
-    const juce::Identifier name (identifier);
-    std::vector<juce::ValueTree> pending { element };
-    while (! pending.empty())
-    {
-        auto node = pending.back();
-        pending.pop_back();
-
-        sanitiseStateValueForParameter (*parameter, node, name);
-        if (idEquals (node, identifier))
-            sanitiseStateValueForParameter (*parameter, node, valueProperty());
-
-        for (int i = node.getNumChildren(); --i >= 0;)
-            pending.push_back (node.getChild (i));
-    }
 }
 
 namespace
@@ -200,6 +116,21 @@ std::vector<std::optional<float>> readParametersFromState (const juce::ValueTree
     return values;
 }
 
+bool readParameterFromState (const juce::ValueTree& tree, const char* identifier, float& out)
+{
+    const auto value = readParametersFromState (tree, { identifier }).front();
+    if (value.has_value())
+        out = *value;
+    return value.has_value();
+}
+
+void sanitiseParameterInStateTree (const juce::AudioProcessorValueTreeState& state,
+                                   juce::ValueTree& element,
+                                   const char* identifier)
+{
+    sanitiseParametersInStateTree (state, element, { identifier });
+}
+
 void sanitiseParametersInStateTree (const juce::AudioProcessorValueTreeState& state,
                                     juce::ValueTree& element,
                                     const std::vector<const char*>& identifiers)
@@ -238,28 +169,6 @@ void sanitiseParametersInStateTree (const juce::AudioProcessorValueTreeState& st
         }
         return true;
     });
-}
-
-float lfoDefaultValue (const char* identifier)
-{
-    using namespace BrevantoParameters;
-    if (isModulationId (identifier, lfoRate))
-        return 1.0f;
-    if (isModulationId (identifier, lfoDivision))
-        return 2.0f;
-    if (isModulationId (identifier, lfoDestination))
-        return 1.0f;
-    return 0.0f;
-}
-
-float envelopeDefaultValue (const char* identifier)
-{
-    using namespace BrevantoParameters;
-    if (isModulationId (identifier, envDecay))
-        return 250.0f;
-    if (isModulationId (identifier, envDestination))
-        return 1.0f;
-    return 0.0f;
 }
 
 const char* hostStateCategoryName (HostStateCategory category) noexcept
@@ -363,158 +272,73 @@ StoredDisplayState readStoredDisplayState (const juce::ValueTree& root, const ju
     return s;
 }
 
-} // namespace brevanto
-
 //==============================================================================
-namespace
+HostState::HostState (juce::AudioProcessorValueTreeState& s, const EditionParameters& p)
+    : state (s), parameters (p)
 {
-    // The parameter writes that follow the replacement of the parameter state.
-    struct PresetWrite
-    {
-        const char* identifier;
-        float value;
-    };
-
-    std::vector<PresetWrite> restoreWritesFor (const juce::ValueTree& tree)
-    {
-        using namespace BrevantoParameters;
-
-        // Switches, which get definite values whether found or not.
-        std::vector<const char*> switches { "brevantox2_global_velocity_sensitivity_enabled", "send_voices_to_main" };
-        for (const auto& ids : moduleParameterSets)
-            for (const char* id : { ids.voice1Mute, ids.voice2Mute, ids.voice3Mute })
-                switches.push_back (id);
-        for (const auto& lfoIds : moduleLfoParameterSets)
-            for (int v = 0; v < 3; ++v)
-                for (int k : { lfoEnable, lfoSync, lfoReset })
-                    switches.push_back (lfoIds.forVoice (v, k));
-
-        // Modulation parameters that get fixed values when the state lacks
-        // them, so an old state never inherits what the previous sound had.
-        std::vector<const char*> lfoValues, envelopeValues;
-        for (const auto& lfoIds : moduleLfoParameterSets)
-            for (int v = 0; v < 3; ++v)
-            {
-                for (int k : { lfoRate, lfoDepth, lfoShape, lfoDivision, lfoDestination })
-                    lfoValues.push_back (lfoIds.forVoice (v, k));
-                for (int k : { modType, envAttack, envDecay, envDepth, envDestination })
-                    envelopeValues.push_back (lfoIds.forVoice (v, k));
-            }
-
-        std::vector<const char*> all (switches);
-        all.insert (all.end(), lfoValues.begin(), lfoValues.end());
-        all.insert (all.end(), envelopeValues.begin(), envelopeValues.end());
-        const auto found = brevanto::readParametersFromState (tree, all);
-
-        std::vector<PresetWrite> writes;
-        writes.reserve (all.size());
-        std::size_t i = 0;
-        for (const char* id : switches)
-        {
-            const auto& v = found[i++];
-            const bool whenMissing = std::strcmp (id, "send_voices_to_main") == 0;
-            writes.push_back ({ id, (v.has_value() ? *v >= 0.5f : whenMissing) ? 1.0f : 0.0f });
-        }
-        for (const char* id : lfoValues)
-            if (! found[i++].has_value())
-                writes.push_back ({ id, brevanto::lfoDefaultValue (id) });
-        for (const char* id : envelopeValues)
-            if (! found[i++].has_value())
-                writes.push_back ({ id, brevanto::envelopeDefaultValue (id) });
-
-        return writes;
-    }
-} // namespace
-
-void BrevantoAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    try
-    {
-        auto state = apvts.copyState();
-
-        BrevantoSkin skin;
-        juce::String kind, name;
-        int index;
-        {
-            const juce::ScopedLock lock (presetStateLock);
-            skin = editorSkin;
-            kind = currentPresetKind;
-            name = currentPresetName;
-            index = currentFactoryPresetIndex;
-        }
-
-        state.setProperty ("editorSkin", skin == BrevantoSkin::Light ? "light" : "dark", nullptr);
-        state.setProperty ("currentPresetKind", kind, nullptr);
-        state.setProperty ("currentPresetName", name, nullptr);
-        state.setProperty ("currentFactoryPresetIndex", index, nullptr);
-
-        if (auto xml = state.createXml())
-        {
-            // Built aside and swapped in, so the destination never holds a
-            // partly written block.
-            juce::MemoryBlock block;
-            copyXmlToBinary (*xml, block);
-            destData.swapWith (block);
-            return;
-        }
-    }
-    catch (...)
-    {
-    }
-
-    destData.reset();
-    brevanto::diagnostics::logStartupEvent ("state save exception");
 }
 
-void BrevantoAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+juce::MemoryBlock HostState::save (const PresetDisplayState& display) const
 {
-    namespace diagnostics = brevanto::diagnostics;
+    auto tree = state.copyState();
+    tree.setProperty ("editorSkin", display.skin == BrevantoSkin::Light ? "light" : "dark", nullptr);
+    tree.setProperty ("currentPresetKind", display.kind, nullptr);
+    tree.setProperty ("currentPresetName", display.name, nullptr);
+    tree.setProperty ("currentFactoryPresetIndex", display.factoryIndex, nullptr);
 
-    diagnostics::flushRealtimeMarkers();
-    diagnostics::logStartupEvent ("state restore start bytes=" + juce::String (sizeInBytes));
-
-    try
-    {
-        auto decoded = brevanto::decodeHostState (data, sizeInBytes, apvts.state.getType());
-        if (decoded.category != brevanto::HostStateCategory::ok)
-        {
-            diagnostics::logStartupEvent (juce::String ("state restore skipped category=")
-                                          + brevanto::hostStateCategoryName (decoded.category));
-            requestPresetTransition();
-            return;
-        }
-
-        // Everything is read and repaired before anything is changed.
-        auto& tree = decoded.tree;
-        std::vector<const char*> stored;
-        for (const auto& ids : BrevantoParameters::moduleParameterSets)
-            for (const char* id : BrevantoParameters::presetParameterIdsForModule (ids))
-                stored.push_back (id);
-        brevanto::sanitiseParametersInStateTree (apvts, tree, stored);
-
-        const auto display = brevanto::readStoredDisplayState (tree, getFactoryPresetNames());
-        const auto writes = restoreWritesFor (tree);
-
-        {
-            const juce::ScopedLock lock (presetStateLock);
-            editorSkin = display.skin;
-            currentPresetKind = display.kind;
-            currentFactoryPresetIndex = display.factoryIndex;
-            currentPresetName = display.name;
-        }
-
-        apvts.replaceState (tree);
-
-        const juce::ScopedValueSetter<bool> noMirroring (factoryPresetMirroring, false);
-        for (const auto& w : writes)
-            setParameterFromPreset (w.identifier, w.value);
-
-        diagnostics::logStartupEvent ("state restore end");
-        requestPresetTransition();
-    }
-    catch (...)
-    {
-        diagnostics::logStartupEvent ("state restore exception");
-        requestPresetTransition();
-    }
+    juce::MemoryBlock block;
+    if (auto xml = tree.createXml())
+        juce::AudioProcessor::copyXmlToBinary (*xml, block);
+    return block;
 }
+
+HostState::Restore HostState::read (const void* data, int size, const juce::StringArray& factoryNames) const
+{
+    Restore restore;
+    auto decoded = decodeHostState (data, size, state.state.getType());
+    restore.category = decoded.category;
+    if (decoded.category != HostStateCategory::ok)
+        return restore;
+
+    // Everything is read and repaired before anything is changed.
+    restore.tree = std::move (decoded.tree);
+    std::vector<const char*> stored;
+    for (const auto* parameter : parameters.stored())
+        stored.push_back (parameter->id.c_str());
+    sanitiseParametersInStateTree (state, restore.tree, stored);
+
+    const auto display = readStoredDisplayState (restore.tree, factoryNames);
+    restore.display = { display.skin, display.kind, display.factoryIndex, display.name };
+
+    // After the tree replaces the state: switches the tree has (in either
+    // form) get a definite 0 or 1, and parameters it lacks get the value a
+    // missing parameter takes, so an old state never inherits what the
+    // previous sound had.
+    std::vector<const char*> once;
+    for (const auto* parameter : parameters.storedOnce())
+        once.push_back (parameter->id.c_str());
+    const auto found = readParametersFromState (restore.tree, once);
+    for (std::size_t i = 0; i < once.size(); ++i)
+    {
+        const auto& parameter = *parameters.storedOnce()[i];
+        if (found[i].has_value())
+        {
+            if (parameter.kind != nullptr && parameter.kind->type == ParameterKind::Type::Switch)
+                restore.writes.push_back ({ once[i], *found[i] >= 0.5f ? 1.0f : 0.0f });
+        }
+        else if (const auto fallback = EditionParameters::valueWhenMissing (parameter))
+        {
+            restore.writes.push_back ({ once[i], *fallback });
+        }
+    }
+    return restore;
+}
+
+void HostState::apply (const Restore& restore, PresetWriter& writer) const
+{
+    state.replaceState (restore.tree);
+    for (const auto& w : restore.writes)
+        writer.write (w.identifier, w.value);
+}
+
+} // namespace brevanto

@@ -4,7 +4,9 @@
 // host stores with its project, and the tree search shared with the user
 // preset loader.
 
+#include "BrevantoPresets.h"
 #include "BrevantoSkin.h"
+#include "BrevantoUserPresets.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -44,13 +46,6 @@ void sanitiseParametersInStateTree (const juce::AudioProcessorValueTreeState& st
                                     juce::ValueTree& element,
                                     const std::vector<const char*>& identifiers);
 
-// Value given to a modulation parameter that a restored state or a preset
-// file lacks: LFO rate 1, division 2, destination 1, everything else 0.
-float lfoDefaultValue (const char* identifier);
-
-// Envelope decay 250, envelope destination 1, everything else 0.
-float envelopeDefaultValue (const char* identifier);
-
 // Outcome of reading a host state block.
 enum class HostStateCategory
 {
@@ -87,5 +82,36 @@ struct StoredDisplayState
 // "currentPresetName" and "currentFactoryPresetIndex" against the factory
 // preset names, giving a consistent display state whatever was stored.
 StoredDisplayState readStoredDisplayState (const juce::ValueTree& root, const juce::StringArray& factoryNames);
+
+// The host state of an edition: saving the parameters with the display state,
+// and reading a block back into what a restore changes.
+class HostState
+{
+public:
+    HostState (juce::AudioProcessorValueTreeState& state, const EditionParameters& parameters);
+
+    // The state block: the parameter tree with the display state as its root
+    // properties, in JUCE's XML state wrapper. Empty when nothing could be made.
+    juce::MemoryBlock save (const PresetDisplayState& display) const;
+
+    // A block read, checked and repaired, and what restoring it changes.
+    struct Restore
+    {
+        HostStateCategory category = HostStateCategory::empty;
+        juce::ValueTree tree;                // the repaired parameter state
+        PresetDisplayState display;
+        std::vector<ParameterWrite> writes; // after the tree has replaced the state
+    };
+
+    Restore read (const void* data, int size, const juce::StringArray& factoryNames) const;
+
+    // Replaces the parameter state with the restore's tree and makes its
+    // writes. The caller holds a change of the gate open.
+    void apply (const Restore& restore, PresetWriter& writer) const;
+
+private:
+    juce::AudioProcessorValueTreeState& state;
+    const EditionParameters& parameters;
+};
 
 } // namespace brevanto

@@ -3,8 +3,6 @@
 
 #include "BrevantoModulation.h"
 
-#include "BrevantoAudioProcessor.h"
-#include "ParameterAccess.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,7 +29,7 @@ namespace
 
     constexpr TargetCell kNone { -1, -1, 0.0f };
 
-    constexpr TargetCell kTargets[16][5] = {
+    constexpr TargetCell kTargets[kNumDrumAlgorithms][5] = {
         // Pitch/Tune      Decay             Tone/Color          Punch/Snappy        Expert/Texture
         { { 0, 0, 0.72f }, { 1, 1, 0.85f }, { 0, 0, 0.74f }, { 1, 1, 0.78f }, kNone },               // 0 Classic 808
         { { 0, 0, 0.72f }, { 3, 3, 0.85f }, { 2, 1, 0.74f }, { 1, 2, 0.78f }, kNone },               // 1 Classic Expert
@@ -61,13 +59,14 @@ namespace
     }
 } // namespace
 
-BrevantoModTarget modulationTargetFor (int algorithm, int slot, int destination) noexcept
+BrevantoModTarget modulationTargetFor (DrumAlgorithm algorithm, int slot, int destination) noexcept
 {
-    if (algorithm < 0 || algorithm > 15 || slot < 0 || slot > 2
+    const auto a = static_cast<int> (algorithm);
+    if (a < 0 || a >= kNumDrumAlgorithms || slot < 0 || slot > 2
         || destination < modDestinationPitch || destination > modDestinationTexture)
         return {};
 
-    const auto& cell = kTargets[algorithm][destination - 1];
+    const auto& cell = kTargets[a][destination - 1];
     if (cell.wordSlot1 < 0)
         return {};
     return { slot == 0 ? cell.wordSlot1 : cell.wordSlots23, cell.scale };
@@ -312,119 +311,3 @@ bool runEnvelopeSlice (BrevantoVoiceEnvelope& envelope, const BrevantoEnvelopeSe
 }
 
 } // namespace brevanto::zentradrums
-
-//==============================================================================
-using namespace brevanto::zentradrums;
-
-namespace
-{
-    using BrevantoParameters::LfoPosition;
-
-    constexpr double kDefaultBpm = 120.0;
-
-    // Tempo of the host when it reports a usable one, else the default.
-    double hostTempo (juce::AudioPlayHead* playHead) noexcept
-    {
-        if (playHead == nullptr)
-            return kDefaultBpm;
-        const auto position = playHead->getPosition();
-        if (! position.hasValue())
-            return kDefaultBpm;
-        const auto bpm = position->getBpm();
-        if (! bpm.hasValue() || ! std::isfinite (*bpm) || ! (*bpm > 0.0))
-            return kDefaultBpm;
-        return *bpm;
-    }
-} // namespace
-
-void BrevantoAudioProcessor::updateLfoModulation (ZentraDrumEngine& engine,
-                                                  ZentraDrumAdapter& adapter,
-                                                  const BrevantoParameters::ModuleParameterIds& ids,
-                                                  const BrevantoParameters::ModuleLfoParameterIds& lfoIds,
-                                                  std::array<BrevantoVoiceLfo, 3>& lfos,
-                                                  std::array<BrevantoVoiceEnvelope, 3>& envelopes,
-                                                  bool& moduleActive,
-                                                  int numSamples) noexcept
-{
-    using brevanto::readParameter;
-    using brevanto::truncateToInt;
-
-    const double bpm = hostTempo (getPlayHead());
-    bool anyModulated = false;
-
-    for (int v = 0; v < 3; ++v)
-    {
-        const auto param = [&] (LfoPosition position) { return readParameter (parameterCache, lfoIds.forVoice (v, position)); };
-
-        float x = 0.0f;
-        int destination = modDestinationOff;
-
-        if (! (param (BrevantoParameters::modType) >= 0.5f))
-        {
-            BrevantoLfoSettings settings;
-            settings.enable = param (BrevantoParameters::lfoEnable);
-            settings.rate = param (BrevantoParameters::lfoRate);
-            settings.depth = param (BrevantoParameters::lfoDepth);
-            settings.shape = truncateToInt (param (BrevantoParameters::lfoShape));
-            settings.sync = param (BrevantoParameters::lfoSync);
-            settings.division = truncateToInt (param (BrevantoParameters::lfoDivision));
-            settings.destination = truncateToInt (param (BrevantoParameters::lfoDestination));
-            destination = settings.destination;
-            if (! runLfoSlice (lfos[(size_t) v], settings, bpm, numSamples, x))
-                continue;
-        }
-        else
-        {
-            BrevantoEnvelopeSettings settings;
-            settings.attackMs = param (BrevantoParameters::envAttack);
-            settings.decayMs = param (BrevantoParameters::envDecay);
-            settings.depth = param (BrevantoParameters::envDepth);
-            settings.destination = truncateToInt (param (BrevantoParameters::envDestination));
-            destination = settings.destination;
-            if (! runEnvelopeSlice (envelopes[(size_t) v], settings, numSamples, x))
-                continue;
-        }
-
-        if (destination < modDestinationPitch || x == 0.0f)
-            continue;
-
-        const int algorithm = ZentraDrumAdapter::algorithmFromApvts (parameterCache, v, ids);
-        const auto target = modulationTargetFor (algorithm, v, destination);
-        if (! target.exists())
-            continue;
-
-        auto patch = ZentraDrumAdapter::patchFromApvts (parameterCache, v, static_cast<BrevantoParameters::BrevantoDrumAlgorithm> (algorithm), ids);
-        auto& word = patch.words[(size_t) target.word];
-        word = modulatedWord (word, target.scale, x);
-
-        engine.patches[(size_t) v] = patch;
-        engine.patchDirty[(size_t) v] = true;
-        anyModulated = true;
-    }
-
-    // When nothing is modulated any more, every voice of the module gets its
-    // unmodulated patch back, once.
-    if (anyModulated)
-    {
-        moduleActive = true;
-    }
-    else if (moduleActive)
-    {
-        adapter.syncPatchesFromApvts (parameterCache);
-        moduleActive = false;
-    }
-}
-
-void BrevantoAudioProcessor::resetLfoPhaseForVoice (const BrevantoParameters::ModuleLfoParameterIds& lfoIds,
-                                                    std::array<BrevantoVoiceLfo, 3>& lfos,
-                                                    int voice) noexcept
-{
-    if (voice < 0 || voice > 2)
-        return;
-    if (! (brevanto::readParameter (parameterCache, lfoIds.forVoice (voice, BrevantoParameters::lfoReset)) >= 0.5f))
-        return;
-
-    auto& lfo = lfos[(size_t) voice];
-    lfo.phase = 0.0;
-    drawLfoHeldValue (lfo);
-}

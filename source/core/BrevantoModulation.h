@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BrevantoEdition.h"
+
 #include <cstdint>
 
 namespace brevanto::zentradrums
@@ -80,9 +82,9 @@ struct BrevantoModTarget
     bool exists() const noexcept { return word >= 0; }
 };
 
-// Table lookup; algorithm 0..15, slot 0..2, destination 1..5. Anything
-// outside those ranges gives no target.
-BrevantoModTarget modulationTargetFor (int algorithm, int slot, int destination) noexcept;
+// Table lookup; slot 0..2, destination 1..5. Anything outside those ranges
+// gives no target.
+BrevantoModTarget modulationTargetFor (DrumAlgorithm algorithm, int slot, int destination) noexcept;
 
 // A word offset by scale * x in the normalised domain, limited to 0..65535.
 // Non-finite offsets leave the word at 0, never in an undefined conversion.

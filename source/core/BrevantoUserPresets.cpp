@@ -1,8 +1,6 @@
 #include "BrevantoUserPresets.h"
 
-#include "BrevantoAudioProcessor.h"
 #include "BrevantoHostState.h"
-#include "BrevantoParameters.h"
 #include "BrevantoXmlInput.h"
 #include "ParameterAccess.h"
 
@@ -80,37 +78,6 @@ juce::String userPresetNameFor (const juce::String& requestedName, const juce::S
     if (factoryNames.contains (name, true))
         name << " User";
     return name;
-}
-
-std::optional<float> missingUserPresetValue (const char* identifier)
-{
-    using namespace BrevantoParameters;
-    if (identifier == nullptr)
-        return std::nullopt;
-
-    const auto is = [identifier] (const char* id) { return id != nullptr && std::strcmp (id, identifier) == 0; };
-
-    if (is ("send_voices_to_main"))
-        return 1.0f;
-    if (is ("brevantox2_global_velocity_sensitivity") || is ("brevantox2_global_velocity_sensitivity_enabled"))
-        return 0.0f;
-
-    for (const auto& ids : moduleParameterSets)
-    {
-        if (is (ids.voice1Mute) || is (ids.voice2Mute) || is (ids.voice3Mute))
-            return 0.0f;
-        for (int f = 27; f < ModuleParameterIds::numFields; ++f)
-            if (is (ids[f]))
-                return 0.5f;
-    }
-
-    for (const auto& lfoIds : moduleLfoParameterSets)
-        for (int v = 0; v < 3; ++v)
-            for (int k = 0; k < ModuleLfoParameterIds::numPerVoice; ++k)
-                if (is (lfoIds.forVoice (v, k)))
-                    return k < modType ? lfoDefaultValue (identifier) : envelopeDefaultValue (identifier);
-
-    return std::nullopt;
 }
 
 namespace
@@ -254,46 +221,43 @@ bool readRegularFileBounded (const juce::File& file, std::size_t maxBytes, juce:
     return true;
 }
 
-} // namespace brevanto
-
 //==============================================================================
-juce::File BrevantoAudioProcessor::getUserPresetDirectory() const
+UserPresetFiles::UserPresetFiles (const juce::AudioProcessorValueTreeState& s, const EditionParameters& p)
+    : state (s), parameters (p)
+{
+}
+
+juce::File UserPresetFiles::directory() const
 {
     return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
         .getChildFile ("DelvanneDSP")
-        .getChildFile ("BrevantoX2")
+        .getChildFile (parameters.edition().presetFolder)
         .getChildFile ("Presets");
 }
 
-void BrevantoAudioProcessor::setCurrentUserPresetDisplayState (const juce::String& name)
+bool UserPresetFiles::save (const juce::String& requestedName, const juce::StringArray& factoryNames,
+                            juce::String& outName, juce::String& outError) const
 {
-    const auto trimmed = name.trim();
-    const juce::ScopedLock lock (presetStateLock);
-    currentPresetKind = "user";
-    currentFactoryPresetIndex = -1;
-    currentPresetName = trimmed.isNotEmpty() ? trimmed : juce::String ("User Preset");
-}
-
-bool BrevantoAudioProcessor::saveUserPreset (const juce::String& requestedName, juce::String& outName, juce::String& outError)
-{
+    const auto& edition = parameters.edition();
     try
     {
-        const auto folder = getUserPresetDirectory();
+        const auto folder = directory();
         if (! folder.createDirectory())
         {
-            outError = brevanto::kPresetErrorCreateFolder;
+            outError = kPresetErrorCreateFolder;
             return false;
         }
 
-        const auto name = brevanto::userPresetNameFor (requestedName, getFactoryPresetNames(), juce::Time::getCurrentTime());
-        const auto saved = brevanto::writeNewPresetFile (
-            folder, name, brevanto::kUserPresetExtension, [this] (const juce::String& storedName) -> std::optional<juce::MemoryBlock> {
-                juce::ValueTree preset (brevanto::kUserPresetRootTag);
+        const auto name = userPresetNameFor (requestedName, factoryNames, juce::Time::getCurrentTime());
+        const auto saved = writeNewPresetFile (
+            folder, name, edition.presetExtension, [this, &edition] (const juce::String& storedName) -> std::optional<juce::MemoryBlock> {
+                juce::ValueTree preset (edition.presetRootTag);
                 preset.setProperty ("version", 1, nullptr);
                 preset.setProperty ("name", storedName, nullptr);
-                for (const auto& ids : BrevantoParameters::moduleParameterSets)
-                    for (const char* id : BrevantoParameters::presetParameterIdsForModule (ids))
-                        preset.setProperty (id, static_cast<double> (brevanto::tryReadParameter (apvts, id).value_or (0.0f)), nullptr);
+                for (const auto* parameter : parameters.storedOnce())
+                    preset.setProperty (parameter->id.c_str(),
+                                        static_cast<double> (tryReadParameter (state, parameter->id.c_str()).value_or (0.0f)),
+                                        nullptr);
 
                 auto xml = preset.createXml();
                 juce::MemoryOutputStream text;
@@ -304,81 +268,70 @@ bool BrevantoAudioProcessor::saveUserPreset (const juce::String& requestedName, 
 
         if (! saved.has_value())
         {
-            outError = brevanto::kPresetErrorWrite;
+            outError = kPresetErrorWrite;
             return false;
         }
 
         outName = saved->getFileNameWithoutExtension();
-        setCurrentUserPresetDisplayState (outName);
         return true;
     }
     catch (...)
     {
-        outError = brevanto::kPresetErrorWrite;
+        outError = kPresetErrorWrite;
         return false;
     }
 }
 
-bool BrevantoAudioProcessor::loadUserPreset (const juce::File& file, juce::String& outError)
+bool UserPresetFiles::read (const juce::File& file, std::vector<ParameterWrite>& writes, juce::String& outError) const
 {
-    struct PresetWrite
-    {
-        const char* identifier;
-        float value;
-    };
-    std::vector<PresetWrite> writes;
-
-    // Read and check everything first; parameters change only for a good file.
+    const auto& edition = parameters.edition();
     try
     {
         juce::MemoryBlock bytes;
-        if (! brevanto::readRegularFileBounded (file, brevanto::kMaxExternalDocumentBytes, bytes))
+        if (! readRegularFileBounded (file, kMaxExternalDocumentBytes, bytes))
         {
-            outError = brevanto::kPresetErrorRead;
+            outError = kPresetErrorRead;
             return false;
         }
 
-        auto xml = brevanto::parseExternalXml (brevanto::decodeTextFileBytes (bytes));
+        auto xml = parseExternalXml (decodeTextFileBytes (bytes));
         if (xml == nullptr)
         {
-            outError = brevanto::kPresetErrorRead;
+            outError = kPresetErrorRead;
             return false;
         }
 
-        const auto tree = brevanto::valueTreeFromExternalXml (*xml);
-        if (! tree.isValid()
-            || ! (tree.hasType (brevanto::kUserPresetRootTag) || tree.hasType (brevanto::kSingleModulePresetRootTag)))
+        const auto tree = valueTreeFromExternalXml (*xml);
+        bool knownRoot = tree.isValid() && tree.hasType (edition.presetRootTag);
+        for (const char* foreign : edition.foreignPresetRootTags)
+            knownRoot = knownRoot || (tree.isValid() && tree.hasType (foreign));
+        if (! knownRoot)
         {
-            outError = brevanto::kPresetErrorInvalid;
+            outError = kPresetErrorInvalid;
             return false;
         }
 
         std::vector<const char*> ids;
-        for (const auto& moduleIds : BrevantoParameters::moduleParameterSets)
-            for (const char* id : BrevantoParameters::presetParameterIdsForModule (moduleIds))
-                ids.push_back (id);
+        for (const auto* parameter : parameters.stored())
+            ids.push_back (parameter->id.c_str());
 
-        const auto found = brevanto::readParametersFromState (tree, ids);
+        const auto found = readParametersFromState (tree, ids);
+        writes.clear();
         writes.reserve (ids.size());
         for (std::size_t i = 0; i < ids.size(); ++i)
         {
             if (found[i].has_value())
                 writes.push_back ({ ids[i], *found[i] });
-            else if (const auto fallback = brevanto::missingUserPresetValue (ids[i]))
+            else if (const auto fallback = EditionParameters::valueWhenMissing (*parameters.stored()[i]))
                 writes.push_back ({ ids[i], *fallback });
         }
+        return true;
     }
     catch (...)
     {
-        outError = brevanto::kPresetErrorRead;
+        outError = kPresetErrorRead;
         return false;
     }
-
-    const juce::ScopedValueSetter<bool> noMirroring (factoryPresetMirroring, false);
-    for (const auto& w : writes)
-        setParameterFromPreset (w.identifier, w.value);
-
-    requestPresetTransition();
-    setCurrentUserPresetDisplayState (file.getFileNameWithoutExtension());
-    return true;
 }
+
+} // namespace brevanto

@@ -3,18 +3,17 @@
 // User preset files: names, the file format's fixed texts, and the file
 // operations behind saving and loading.
 
-#include <juce_core/juce_core.h>
+#include "BrevantoParameters.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace brevanto
 {
-
-constexpr const char* kUserPresetExtension = ".brevantox2preset";
-constexpr const char* kUserPresetRootTag = "BrevantoX2Preset";
-constexpr const char* kSingleModulePresetRootTag = "BrevantoPreset";
 
 constexpr const char* kPresetErrorCreateFolder = "Could not create preset folder.";
 constexpr const char* kPresetErrorWrite = "Could not write preset file.";
@@ -32,10 +31,6 @@ juce::String cleanUserPresetName (const juce::String& text);
 // cleaned; " User" appended when it equals a factory name ignoring case.
 juce::String userPresetNameFor (const juce::String& requestedName, const juce::StringArray& factoryNames, juce::Time now);
 
-// The value a preset load writes for an identifier that the file lacks; no
-// value for identifiers that keep their current value.
-std::optional<float> missingUserPresetValue (const char* identifier);
-
 // Saves a new file in folder under name + extension, else name + " 2" +
 // extension, " 3", ...; contentFor (storedName) gives the bytes for the name
 // the file gets (the file name without extension). The bytes are written and
@@ -50,5 +45,39 @@ std::optional<juce::File> writeNewPresetFile (const juce::File& folder, const ju
 // Reads a regular file of at most maxBytes. False for anything else (missing,
 // a folder or device, larger, unreadable).
 bool readRegularFileBounded (const juce::File& file, std::size_t maxBytes, juce::MemoryBlock& out);
+
+// A parameter value to write, by identifier.
+struct ParameterWrite
+{
+    const char* identifier;
+    float value;
+};
+
+// The edition's user preset files: the folder, saving the current values and
+// reading a file into the values a load writes.
+class UserPresetFiles
+{
+public:
+    UserPresetFiles (const juce::AudioProcessorValueTreeState& state, const EditionParameters& parameters);
+
+    // "DelvanneDSP" / the edition's folder / "Presets" under the user
+    // application data folder (not created).
+    juce::File directory() const;
+
+    // Writes every stored parameter's current value to a new file named after
+    // the request; outName is the name stored.
+    bool save (const juce::String& requestedName, const juce::StringArray& factoryNames, juce::String& outName,
+               juce::String& outError) const;
+
+    // Reads and checks a preset file (this edition's, or a sister edition's)
+    // and gives the writes a load makes: every stored parameter the file has,
+    // and for the others the value a missing parameter takes, if any. Nothing
+    // is changed here.
+    bool read (const juce::File& file, std::vector<ParameterWrite>& writes, juce::String& outError) const;
+
+private:
+    const juce::AudioProcessorValueTreeState& state;
+    const EditionParameters& parameters;
+};
 
 } // namespace brevanto

@@ -1,7 +1,9 @@
 #include "ParameterAccess.h"
 
+#include "BrevantoParameters.h"
+
+#include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace brevanto
@@ -9,7 +11,7 @@ namespace brevanto
 
 namespace
 {
-    float sanitise (float v, float defaultValue, float start, float end) noexcept
+    float clean (float v, float defaultValue, float start, float end) noexcept
     {
         if (! std::isfinite (v))
             v = defaultValue;
@@ -18,83 +20,6 @@ namespace
         return v < start ? start : (v > end ? end : v);
     }
 } // namespace
-
-std::optional<float> tryReadParameter (const juce::AudioProcessorValueTreeState& state, const char* id) noexcept
-{
-    if (id == nullptr)
-        return std::nullopt;
-
-    auto* param = state.getParameter (juce::StringRef (id));
-    auto* raw = state.getRawParameterValue (juce::StringRef (id));
-    if (param == nullptr || raw == nullptr)
-        return std::nullopt;
-
-    const auto& range = param->getNormalisableRange();
-    return sanitise (raw->load (std::memory_order_relaxed), range.convertFrom0to1 (param->getDefaultValue()),
-                     range.start, range.end);
-}
-
-
-std::uint32_t ParameterCache::hashOf (const char* id) noexcept
-{
-    std::uint32_t h = 2166136261u;
-    for (auto* p = reinterpret_cast<const unsigned char*> (id); *p != 0; ++p)
-        h = (h ^ *p) * 16777619u;
-    return h;
-}
-
-void ParameterCache::build (const juce::AudioProcessorValueTreeState& state)
-{
-    entries.clear();
-    for (auto* p : state.processor.getParameters())
-    {
-        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
-        if (ranged == nullptr)
-            continue;
-        const auto* raw = state.getRawParameterValue (ranged->paramID);
-        if (raw == nullptr)
-            continue;
-
-        Entry e;
-        e.id = ranged->paramID.toStdString();
-        e.hash = hashOf (e.id.c_str());
-        e.raw = raw;
-        const auto& range = ranged->getNormalisableRange();
-        e.start = range.start;
-        e.end = range.end;
-        e.defaultValue = range.convertFrom0to1 (ranged->getDefaultValue());
-        entries.push_back (std::move (e));
-    }
-
-    size_t size = 16;
-    while (size < entries.size() * 4)
-        size *= 2;
-    slots.assign (size, -1);
-    mask = static_cast<std::uint32_t> (size - 1);
-
-    for (size_t i = 0; i < entries.size(); ++i)
-    {
-        auto slot = entries[i].hash & mask;
-        while (slots[slot] >= 0)
-            slot = (slot + 1) & mask;
-        slots[slot] = static_cast<std::int32_t> (i);
-    }
-}
-
-std::optional<float> ParameterCache::tryRead (const char* id) const noexcept
-{
-    if (id == nullptr || slots.empty())
-        return std::nullopt;
-
-    const auto h = hashOf (id);
-    for (auto slot = h & mask; slots[slot] >= 0; slot = (slot + 1) & mask)
-    {
-        const auto& e = entries[(size_t) slots[slot]];
-        if (e.hash == h && std::strcmp (e.id.c_str(), id) == 0)
-            return sanitise (e.raw->load (std::memory_order_relaxed), e.defaultValue, e.start, e.end);
-    }
-    return std::nullopt;
-}
 
 int truncateToInt (float v) noexcept
 {
@@ -105,6 +30,122 @@ int truncateToInt (float v) noexcept
     if (v <= -2147483648.0f)
         return std::numeric_limits<int>::min();
     return static_cast<int> (v);
+}
+
+ParameterRef ParameterRef::to (const juce::RangedAudioParameter& parameter, const std::atomic<float>* raw) noexcept
+{
+    const auto& range = parameter.getNormalisableRange();
+    return { raw, range.convertFrom0to1 (parameter.getDefaultValue()), range.start, range.end };
+}
+
+float ParameterRef::read() const noexcept
+{
+    return clean (raw->load (std::memory_order_relaxed), defaultValue, start, end);
+}
+
+std::optional<float> tryReadParameter (const juce::AudioProcessorValueTreeState& state, const char* id) noexcept
+{
+    if (id == nullptr)
+        return std::nullopt;
+
+    auto* parameter = state.getParameter (juce::StringRef (id));
+    auto* raw = state.getRawParameterValue (juce::StringRef (id));
+    if (parameter == nullptr || raw == nullptr)
+        return std::nullopt;
+    return ParameterRef::to (*parameter, raw).read();
+}
+
+//==============================================================================
+ParameterTable::ParameterTable (const juce::AudioProcessorValueTreeState& state, const EditionDescription& edition)
+    : voices ((size_t) edition.numVoices())
+{
+    for (auto& v : voices)
+        v.fill (-1);
+    globals.fill (-1);
+
+    const auto add = [this, &state] (const juce::String& id) {
+        auto* parameter = state.getParameter (id);
+        auto* raw = state.getRawParameterValue (id);
+        if (parameter == nullptr || raw == nullptr)
+            return -1;
+        refs.push_back (ParameterRef::to (*parameter, raw));
+        return size() - 1;
+    };
+
+    for (int m = 0; m < edition.numModules(); ++m)
+        for (const auto& row : edition.moduleRows)
+            voices[(size_t) (m * kVoicesPerModule + row.slot)][(size_t) row.role]
+                = add (voiceParameterId (edition.modules[(size_t) m], row));
+    for (const auto& row : edition.globalRows)
+        globals[(size_t) row.role] = add (row.id);
+}
+
+//==============================================================================
+void ParameterChangeGate::open()
+{
+    writerLock.enter();
+    if (depth++ == 0)
+    {
+        sequence.store (sequence.load (std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+        std::atomic_thread_fence (std::memory_order_release);
+    }
+}
+
+void ParameterChangeGate::close (bool requestTransition)
+{
+    transitionPending = transitionPending || requestTransition;
+    if (--depth == 0)
+    {
+        const auto closed = sequence.load (std::memory_order_relaxed) + 1;
+        if (transitionPending)
+            transitionAt.store (closed, std::memory_order_relaxed);
+        transitionPending = false;
+        sequence.store (closed, std::memory_order_release);
+    }
+    writerLock.exit();
+}
+
+bool ParameterChangeGate::endRead (std::uint32_t begun) const noexcept
+{
+    std::atomic_thread_fence (std::memory_order_acquire);
+    return (begun & 1u) == 0 && sequence.load (std::memory_order_relaxed) == begun;
+}
+
+bool ParameterChangeGate::takeTransition (std::uint32_t frameSequence) noexcept
+{
+    auto due = transitionAt.load (std::memory_order_acquire);
+    // Sequences only grow (modulo 2^32): a request is held by the frame when
+    // it is not newer than the frame.
+    if (due == 0 || static_cast<std::int32_t> (frameSequence - due) < 0)
+        return false;
+    return transitionAt.compare_exchange_strong (due, 0);
+}
+
+//==============================================================================
+void ParameterFrame::prepare (const ParameterTable& table)
+{
+    values.resize ((size_t) table.size());
+    scratch.resize ((size_t) table.size());
+    for (int i = 0; i < table.size(); ++i)
+        values[(size_t) i] = table.ref (i).read();
+}
+
+bool ParameterFrame::refresh (const ParameterTable& table, const ParameterChangeGate& gate) noexcept
+{
+    const int n = std::min (table.size(), static_cast<int> (scratch.size()));
+    const auto begun = gate.beginRead();
+    if ((begun & 1u) != 0)
+        return false;
+
+    for (int i = 0; i < n; ++i)
+        scratch[(size_t) i] = table.ref (i).read();
+
+    if (! gate.endRead (begun))
+        return false;
+
+    values.swap (scratch);
+    takenAt = begun;
+    return true;
 }
 
 } // namespace brevanto

@@ -334,13 +334,23 @@ void ZentraDrumEngine::mixHostSample (juce::AudioBuffer<float>& main,
             x *= fade;
         }
 
-        y[k] = x * 0.5f;
+        // With voice buses each voice goes to its own bus at half level and
+        // its level is taken there; summed to the main bus, at full level.
+        y[k] = mixRule == MixRule::VoiceBusesAndMain ? x * 0.5f : x;
         voiceLevel[(size_t) k] = std::max (voiceLevel[(size_t) k], std::abs (y[k]));
     }
 
-    float m = (y[0] + y[1] + y[2]) * 0.5f;
-    if (! std::isfinite (m))
-        m = 0.0f;
+    // The voices' samples are finite here and a voice never commits one
+    // outside -1..1, so the mix stays finite without a check of its own.
+    const float m = (y[0] + y[1] + y[2]) * 0.5f;
+
+    if (mixRule == MixRule::SumToMain)
+    {
+        main.getWritePointer (0)[index] = m;
+        if (main.getNumChannels() > 1)
+            main.getWritePointer (1)[index] = m;
+        return;
+    }
 
     main.getWritePointer (0)[index] += m;
     if (main.getNumChannels() > 1)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BrevantoEdition.h"
 #include "LinearGainRamp.h"
 #include "ZentraDrumVoice.h"
 
@@ -90,6 +91,7 @@ public:
     std::int32_t maxBlockSize = 512;
     std::int32_t currentBlockLength = 0;
     bool prepared = false;
+    MixRule mixRule = MixRule::VoiceBusesAndMain;
     double resamplePosition = 1.0;
     double internalClock = 0.0;
     double blockStartClock = 0.0;

@@ -1,4 +1,5 @@
 #include "BrevantoAudioProcessor.h"
+#include "BrevantoX2Edition.h"
 #include "BrevantoDiagnostics.h"
 #include "PresetTestSupport.h"
 
@@ -147,7 +148,7 @@ namespace
 
     void runOneLife (double rate, int block, bool restoreState)
     {
-        auto processor = std::make_unique<BrevantoAudioProcessor>();
+        auto processor = std::make_unique<BrevantoAudioProcessor> (brevanto::brevantoX2Edition());
         processor->prepareToPlay (rate, block);
 
         juce::AudioBuffer<float> buffer (processor->getTotalNumOutputChannels(), block);

@@ -242,6 +242,33 @@ TEST_F (EngineFixture, MixingWeightsAndNonFiniteSamples)
     EXPECT_EQ (shortBus.getMagnitude (0, 2), 0.0f);
 }
 
+// Voices summed onto the main output (no voice buses): the sum of the three
+// at half level replaces what the output held, and the published level is
+// each voice's sample before halving.
+TEST_F (EngineFixture, MixingOfVoicesSummedToTheMainOutput)
+{
+    prepare (48000.0, 512);
+    engine.mixRule = brevanto::MixRule::SumToMain;
+    main.clear();
+    main.setSample (0, 3, 9.0f);
+    main.setSample (1, 3, 9.0f);
+
+    engine.mixHostSample (main, nullptr, 3, 1.0f, 1.0f, 1.0f);
+    EXPECT_FLOAT_EQ (main.getSample (0, 3), 1.5f);
+    EXPECT_FLOAT_EQ (main.getSample (1, 3), 1.5f);
+    EXPECT_FLOAT_EQ (engine.voiceLevel[0], 1.0f);
+
+    engine.beginBlock (512);
+    engine.mixHostSample (main, nullptr, 4, 0.8f, std::nanf (""), -0.4f);
+    EXPECT_FLOAT_EQ (main.getSample (0, 4), 0.2f) << "a voice that is not finite is left out";
+    EXPECT_FLOAT_EQ (engine.voiceLevel[2], 0.4f);
+
+    juce::AudioBuffer<float> mono (1, 8);
+    mono.clear();
+    engine.mixHostSample (mono, nullptr, 5, 1.0f, 0.0f, 0.0f);
+    EXPECT_FLOAT_EQ (mono.getSample (0, 5), 0.5f);
+}
+
 TEST_F (EngineFixture, MuteFadesOutResetsOnceAndFadesBackIn)
 {
     prepare (48000.0, 512);

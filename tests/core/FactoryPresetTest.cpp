@@ -1,5 +1,5 @@
 #include "BrevantoAudioProcessor.h"
-#include "BrevantoFactoryPresets.h"
+#include "BrevantoX2Edition.h"
 #include "BrevantoParameters.h"
 #include "PresetTestSupport.h"
 
@@ -240,7 +240,7 @@ namespace
             EXPECT_EQ (checked, 148);
         }
 
-        BrevantoAudioProcessor processor;
+        BrevantoAudioProcessor processor { brevanto::brevantoX2Edition() };
     };
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "BrevantoAudioProcessor.h"
+#include "BrevantoX2Edition.h"
 #include "BrevantoHostState.h"
 #include "PresetTestSupport.h"
 
@@ -14,7 +15,7 @@ namespace
     // A default state's XML as a value tree, for building damaged variants.
     juce::ValueTree defaultStateTree()
     {
-        BrevantoAudioProcessor reference;
+        BrevantoAudioProcessor reference { brevanto::brevantoX2Edition() };
         auto xml = juce::parseXML (stateXmlText (reference));
         return juce::ValueTree::fromXml (*xml);
     }
@@ -84,7 +85,7 @@ namespace
             return restore (block.getData(), static_cast<int> (block.getSize()));
         }
 
-        BrevantoAudioProcessor processor;
+        BrevantoAudioProcessor processor { brevanto::brevantoX2Edition() };
     };
 } // namespace
 
@@ -95,7 +96,7 @@ TEST_F (HostStateFixture, RoundTripThroughASecondInstance)
     juce::MemoryBlock block;
     processor.getStateInformation (block);
 
-    BrevantoAudioProcessor second;
+    BrevantoAudioProcessor second { brevanto::brevantoX2Edition() };
     second.prepareToPlay (44100.0, 128);
     ASSERT_FALSE (second.isPresetTransitionRequested());
     second.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
@@ -118,7 +119,7 @@ TEST_F (HostStateFixture, FactoryDisplayStateAndDarkSkinRoundTrip)
     juce::MemoryBlock block;
     processor.getStateInformation (block);
 
-    BrevantoAudioProcessor second;
+    BrevantoAudioProcessor second { brevanto::brevantoX2Edition() };
     second.setEditorSkin (BrevantoSkin::Light);
     second.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
     EXPECT_EQ (snapshot (second), snapshot (processor));
@@ -130,7 +131,7 @@ TEST_F (HostStateFixture, FactoryDisplayStateAndDarkSkinRoundTrip)
 
 TEST_F (HostStateFixture, SavedBlockLayout)
 {
-    BrevantoAudioProcessor fresh;
+    BrevantoAudioProcessor fresh { brevanto::brevantoX2Edition() };
     juce::MemoryBlock block;
     block.fillWith (0x55);
     block.setSize (100000);
@@ -233,7 +234,7 @@ TEST_F (HostStateFixture, DamagedStatesTable)
     };
 
     auto expectDefaults = [] (BrevantoAudioProcessor& p) {
-        BrevantoAudioProcessor fresh;
+        BrevantoAudioProcessor fresh { brevanto::brevantoX2Edition() };
         EXPECT_EQ (snapshot (p), snapshot (fresh));
     };
 
@@ -339,7 +340,7 @@ TEST_F (HostStateFixture, DamagedStatesTable)
               // What is saved restores to the same sound.
               juce::MemoryBlock saved;
               p.getStateInformation (saved);
-              BrevantoAudioProcessor second;
+              BrevantoAudioProcessor second { brevanto::brevantoX2Edition() };
               second.setStateInformation (saved.getData(), (int) saved.getSize());
               EXPECT_EQ (snapshot (second), snapshot (p)); } },
         { "no parameters at all", [] { return wrapState ("<BrevantoX2State/>"); }, kEnd, expectDefaults },
@@ -480,33 +481,41 @@ TEST (StateTreeSearch, FindsBothFormsFirstInDocumentOrder)
     EXPECT_FALSE (brevanto::readParameterFromState ({}, "a", out));
 }
 
-TEST (StateTreeSearch, ModulationDefaults)
+// A state or preset file that lacks a parameter: switches, modulation, the
+// velocity amount and the digital-plus extras take their defaults, the sound
+// and mixer parameters keep what they have.
+TEST (StateTreeSearch, ValuesForMissingParameters)
 {
+    const brevanto::EditionParameters parameters (brevanto::brevantoX2Edition());
     struct Case
     {
         const char* id;
-        float lfo;
-        float envelope;
+        std::optional<float> value;
     };
-    for (const auto& c : { Case { "m1_voice1_lfo_rate", 1, 0 }, Case { "m2_voice3_lfo_division", 2, 0 },
-                           Case { "m2_voice2_lfo_destination", 1, 0 }, Case { "m1_voice3_lfo_shape", 0, 0 },
-                           Case { "m1_voice1_lfo_enable", 0, 0 }, Case { "m1_voice2_lfo_depth", 0, 0 },
-                           Case { "voice6_env_decay", 0, 250 }, Case { "voice1_env_destination", 0, 1 },
-                           Case { "voice4_env_attack", 0, 0 }, Case { "voice2_mod_type", 0, 0 },
-                           Case { "voice7_env_decay", 0, 0 }, Case { "m1_voice1_volume", 0, 0 } })
+    for (const auto& c : { Case { "m1_voice1_lfo_rate", 1.0f }, Case { "m2_voice3_lfo_division", 2.0f },
+                           Case { "m2_voice2_lfo_destination", 1.0f }, Case { "m1_voice3_lfo_shape", 0.0f },
+                           Case { "m1_voice1_lfo_enable", 0.0f }, Case { "m1_voice2_lfo_depth", 0.0f },
+                           Case { "voice6_env_decay", 250.0f }, Case { "voice1_env_destination", 1.0f },
+                           Case { "voice4_env_attack", 0.0f }, Case { "voice2_mod_type", 0.0f },
+                           Case { "send_voices_to_main", 1.0f }, Case { "m2_voice1_mute", 0.0f },
+                           Case { "brevantox2_global_velocity_sensitivity", 0.0f },
+                           Case { "brevantox2_global_velocity_sensitivity_enabled", 0.0f },
+                           Case { "m1_voice2_digitalplus_snap", 0.5f },
+                           Case { "m1_voice1_volume", std::nullopt }, Case { "m2_voice3_decay", std::nullopt },
+                           Case { "m1_voice2_algorithm", std::nullopt }, Case { "m1_voice1_analog_drive", std::nullopt },
+                           Case { "brevantox2_global_output_gain", std::nullopt } })
     {
-        EXPECT_EQ (brevanto::lfoDefaultValue (c.id), c.lfo) << c.id;
-        EXPECT_EQ (brevanto::envelopeDefaultValue (c.id), c.envelope) << c.id;
+        const auto* info = parameters.find (c.id);
+        ASSERT_NE (info, nullptr) << c.id;
+        EXPECT_EQ (brevanto::EditionParameters::valueWhenMissing (*info), c.value) << c.id;
     }
-    EXPECT_EQ (brevanto::lfoDefaultValue (nullptr), 0.0f);
-    EXPECT_EQ (brevanto::envelopeDefaultValue (nullptr), 0.0f);
 }
 
 // The one-walk forms used for whole states give what the per-identifier
 // functions give, on a tree with both forms, repeats and nesting.
 TEST (StateTreeSearch, OneWalkFormsMatchThePerIdentifierFunctions)
 {
-    BrevantoAudioProcessor processor;
+    BrevantoAudioProcessor processor { brevanto::brevantoX2Edition() };
     const auto tree = juce::ValueTree::fromXml (*juce::parseXML (
         "<S m1_voice1_tone=\"7\" voice1_env_decay=\"-3\">"
         "<PARAM id=\"m1_voice1_tone\" value=\"0.2\"/>"
@@ -518,8 +527,9 @@ TEST (StateTreeSearch, OneWalkFormsMatchThePerIdentifierFunctions)
         "</S>"));
 
     std::vector<const char*> ids;
-    for (const auto& moduleIds : BrevantoParameters::moduleParameterSets)
-        for (const char* id : BrevantoParameters::presetParameterIdsForModule (moduleIds))
+    const brevanto::EditionParameters parameters (processor.getEdition());
+    for (const auto* info : parameters.stored())
+        for (const char* id : { info->id.c_str() })
             ids.push_back (id);
     ids.push_back ("not_a_parameter");
     ids.push_back ("");

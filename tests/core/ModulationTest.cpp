@@ -2,9 +2,11 @@
 // hold, glide, the envelope, and patch restore when modulation stops.
 
 #include "BrevantoAudioProcessor.h"
-#include "ProcessorTestSupport.h"
 #include "BrevantoModulation.h"
 #include "BrevantoParameters.h"
+#include "BrevantoX2Edition.h"
+#include "DrumModule.h"
+#include "ProcessorTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +16,8 @@
 #include <vector>
 
 using namespace brevanto::zentradrums;
-using BrevantoParameters::module1LfoParameters;
-using BrevantoParameters::module1Parameters;
+using brevanto::DrumAlgorithm;
+using brevanto::VoiceRole;
 
 namespace
 {
@@ -60,73 +62,96 @@ namespace
         }
     };
 
-    // A prepared processor whose module-1 modulation is driven slice by
-    // slice, with module 1's patches inspected afterwards.
+    // A drum module of its own, bound to a processor's parameters, whose
+    // modulation is driven slice by slice and whose patches are inspected.
     struct ModulationFixture : ::testing::Test
     {
-        BrevantoAudioProcessor processor;
-        bool module1Active = false;
+        const brevanto::EditionDescription& edition = brevanto::brevantoX2Edition();
+        BrevantoAudioProcessor processor { edition };
+        brevanto::EditionParameters parameters { edition };
+        brevanto::ParameterTable table { processor.apvts, edition };
+        brevanto::ParameterChangeGate gate;
+        brevanto::ParameterFrame frame;
+        brevanto::DrumModule module { edition, 0, table };
+        juce::AudioBuffer<float> scratch { 2, 512 };
 
-        void SetUp() override { processor.prepareToPlay (48000.0, 512); }
+        void SetUp() override
+        {
+            processor.prepareToPlay (48000.0, 512);
+            frame.prepare (table);
+            module.prepare (48000.0, 512);
+            module.syncPatches (frame);
+        }
 
         void set (const char* id, float raw) { setRawParameter (processor, id, raw); }
 
         float raw (const char* id) { return processor.apvts.getRawParameterValue (id)->load(); }
 
-        const char* lfoId (int voice, BrevantoParameters::LfoPosition position)
+        const char* id (int voice, VoiceRole role) { return parameters.voice (0, voice, role)->id.c_str(); }
+
+        const brevanto::ParameterFrame& fresh()
         {
-            return module1LfoParameters.forVoice (voice, position);
+            EXPECT_TRUE (frame.refresh (table, gate));
+            return frame;
         }
 
-        // An enabled LFO on one voice of module 1.
+        // An enabled LFO on one voice of the module.
         void enableLfo (int voice, int destination, float depth, int shape, float rate = 1.0f)
         {
-            set (lfoId (voice, BrevantoParameters::modType), 0.0f);
-            set (lfoId (voice, BrevantoParameters::lfoEnable), 1.0f);
-            set (lfoId (voice, BrevantoParameters::lfoDestination), static_cast<float> (destination));
-            set (lfoId (voice, BrevantoParameters::lfoDepth), depth);
-            set (lfoId (voice, BrevantoParameters::lfoShape), static_cast<float> (shape));
-            set (lfoId (voice, BrevantoParameters::lfoRate), rate);
+            set (id (voice, VoiceRole::Function), 0.0f);
+            set (id (voice, VoiceRole::LfoEnable), 1.0f);
+            set (id (voice, VoiceRole::LfoDestination), static_cast<float> (destination));
+            set (id (voice, VoiceRole::LfoDepth), depth);
+            set (id (voice, VoiceRole::LfoShape), static_cast<float> (shape));
+            set (id (voice, VoiceRole::LfoRate), rate);
         }
 
         void useEnvelope (int voice, int destination, float depth, float attackMs, float decayMs)
         {
-            set (lfoId (voice, BrevantoParameters::modType), 1.0f);
-            set (lfoId (voice, BrevantoParameters::envDestination), static_cast<float> (destination));
-            set (lfoId (voice, BrevantoParameters::envDepth), depth);
-            set (lfoId (voice, BrevantoParameters::envAttack), attackMs);
-            set (lfoId (voice, BrevantoParameters::envDecay), decayMs);
+            set (id (voice, VoiceRole::Function), 1.0f);
+            set (id (voice, VoiceRole::EnvelopeDestination), static_cast<float> (destination));
+            set (id (voice, VoiceRole::EnvelopeDepth), depth);
+            set (id (voice, VoiceRole::EnvelopeAttack), attackMs);
+            set (id (voice, VoiceRole::EnvelopeDecay), decayMs);
         }
+
+        void setAlgorithm (int voice, DrumAlgorithm algorithm) { setAlgorithm (voice, static_cast<int> (algorithm)); }
 
         void setAlgorithm (int voice, int algorithm)
         {
-            const char* ids[3] = { module1Parameters.voice1Algorithm, module1Parameters.voice2Algorithm,
-                                   module1Parameters.voice3Algorithm };
-            set (ids[voice], static_cast<float> (algorithm));
-            processor.module1Adapter.syncPatchesFromApvts (processor.apvts);
+            set (id (voice, VoiceRole::Algorithm), static_cast<float> (algorithm));
+            module.syncPatches (fresh());
         }
 
-        void runSlice (int numSamples = 64)
-        {
-            processor.updateLfoModulation (processor.module1Engine, processor.module1Adapter, module1Parameters,
-                                           module1LfoParameters, processor.lfoStates[0], processor.envelopeStates[0],
-                                           module1Active, numSamples);
-        }
+        void runSlice (int numSamples = 64, double bpm = 120.0) { module.updateModulation (fresh(), bpm, numSamples); }
 
-        ZentraDrumPatch unmodulated (int voice)
-        {
-            const int algorithm = ZentraDrumAdapter::algorithmFromApvts (processor.apvts, voice, module1Parameters);
-            return ZentraDrumAdapter::patchFromApvts (processor.apvts, voice,
-                                                      static_cast<BrevantoParameters::BrevantoDrumAlgorithm> (algorithm),
-                                                      module1Parameters);
-        }
+        ZentraDrumPatch unmodulated (int voice) { return module.unmodulatedPatch (fresh(), voice); }
 
-        const ZentraDrumPatch& patch (int voice) { return processor.module1Engine.patches[(size_t) voice]; }
-        BrevantoVoiceLfo& lfo (int voice) { return processor.lfoStates[0][(size_t) voice]; }
-        BrevantoVoiceEnvelope& envelope (int voice) { return processor.envelopeStates[0][(size_t) voice]; }
+        const ZentraDrumPatch& patch (int voice) { return module.getEngine().patches[(size_t) voice]; }
+        BrevantoVoiceLfo& lfo (int voice) { return module.lfo (voice); }
+        BrevantoVoiceEnvelope& envelope (int voice) { return module.envelope (voice); }
+        bool moduleActive() const { return module.isModulationActive(); }
 
-        // One processBlock of n samples with optional note-ons.
+        // One block of n samples for the module, as the processor runs it:
+        // note-ons (velocity 1), the patches read again, then slices of
+        // modulation and rendering.
         void processBlock (int n, std::initializer_list<int> notes = {})
+        {
+            module.beginBlock (n);
+            for (int note : notes)
+                module.noteOn (note, 1.0f, 0, fresh());
+            module.syncPatches (fresh());
+            scratch.clear();
+            for (int start = 0; start < n; start += 64)
+            {
+                const int len = std::min (64, n - start);
+                runSlice (len);
+                module.render (scratch, start, len, {});
+            }
+        }
+
+        // One block of the processor itself.
+        void processorBlock (int n, std::initializer_list<int> notes = {})
         {
             juce::AudioBuffer<float> buffer (processor.getTotalNumOutputChannels(), n);
             juce::MidiBuffer midi;
@@ -159,15 +184,15 @@ TEST (ModulationTargets, DestinationByAlgorithmAndSlot)
         // Expert/Texture where it exists.
         { 5, 0, 5, 4, 0.76f }, { 7, 2, 5, 5, 0.88f }, { 11, 1, 5, 4, 0.92f }, { 12, 0, 5, 4, 0.90f },
         { 13, 2, 5, 4, 0.92f }, { 14, 1, 5, 4, 0.90f },
-        // No such destination: Expert/Texture on 0..4, 6, 8; Off; past the list; bad inputs.
+        // No such destination: Expert/Texture on 0..4, 6, 8; Off; past the list; no such slot.
         { 0, 0, 5, -1, 0.0f }, { 1, 1, 5, -1, 0.0f }, { 2, 2, 5, -1, 0.0f }, { 3, 0, 5, -1, 0.0f },
         { 4, 0, 5, -1, 0.0f }, { 6, 1, 5, -1, 0.0f }, { 8, 2, 5, -1, 0.0f },
-        { 1, 0, 0, -1, 0.0f }, { 1, 0, 6, -1, 0.0f }, { 16, 0, 1, -1, 0.0f }, { -1, 0, 1, -1, 0.0f }, { 1, 3, 1, -1, 0.0f },
+        { 1, 0, 0, -1, 0.0f }, { 1, 0, 6, -1, 0.0f }, { 1, 3, 1, -1, 0.0f }, { 15, -1, 1, -1, 0.0f },
     };
 
     for (const auto& c : cases)
     {
-        const auto t = modulationTargetFor (c.algorithm, c.slot, c.destination);
+        const auto t = modulationTargetFor (static_cast<DrumAlgorithm> (c.algorithm), c.slot, c.destination);
         EXPECT_EQ (t.word, c.word) << "algorithm " << c.algorithm << " slot " << c.slot << " destination " << c.destination;
         EXPECT_EQ (t.exists(), c.word >= 0);
         if (c.word >= 0)
@@ -208,14 +233,14 @@ TEST_F (ModulationFixture, EachDestinationMovesExactlyItsWordOnEveryAlgorithmAnd
                 enableLfo (voice, destination, -0.25f, lfoShapeSquare);
                 lfo (voice).phase = 0.0;
                 lfo (voice).active = false;
-                processor.module1Adapter.syncPatchesFromApvts (processor.apvts);
-                processor.module1Engine.patchDirty[(size_t) voice] = false;
-                module1Active = false;
+                module.syncPatches (fresh());
+                module.getEngine().patchDirty[(size_t) voice] = false;
+                module.setModulationActive (false);
 
                 runSlice();
 
                 const auto base = unmodulated (voice);
-                const auto target = modulationTargetFor (algorithm, voice, destination);
+                const auto target = modulationTargetFor (static_cast<DrumAlgorithm> (algorithm), voice, destination);
                 const auto& got = patch (voice);
                 EXPECT_EQ (got.halfMode, base.halfMode);
                 for (int w = 0; w < 6; ++w)
@@ -226,10 +251,10 @@ TEST_F (ModulationFixture, EachDestinationMovesExactlyItsWordOnEveryAlgorithmAnd
                         << "algorithm " << algorithm << " voice " << voice << " destination " << destination << " word " << w;
                 }
                 // A voice left unmodulated is not marked for re-application here.
-                EXPECT_EQ (processor.module1Engine.patchDirty[(size_t) voice], target.exists())
+                EXPECT_EQ (module.getEngine().patchDirty[(size_t) voice], target.exists())
                     << "algorithm " << algorithm << " voice " << voice << " destination " << destination;
             }
-            set (lfoId (voice, BrevantoParameters::lfoEnable), 0.0f);
+            set (id (voice, VoiceRole::LfoEnable), 0.0f);
         }
 }
 
@@ -239,14 +264,13 @@ TEST_F (ModulationFixture, SecondModuleUsesItsOwnIdentifiersAndState)
     set ("voice4_env_destination", 1.0f);
     set ("voice4_env_depth", 0.5f);
     set ("voice4_env_attack", 0.0f);
-    processBlock (64, { 35 });
+    processorBlock (64, { 35 });
 
-    const auto base = ZentraDrumAdapter::patchFromApvts (processor.apvts, 0, BrevantoParameters::Toms,
-                                                         BrevantoParameters::module2Parameters);
-    EXPECT_EQ (processor.module2Engine.patches[0].words[0], expectedWord (base.words[0], 0.72f, 0.5f));
-    EXPECT_EQ (processor.envelopeStates[1][0].stage, 2);
-    EXPECT_EQ (processor.envelopeStates[0][0].stage, 0);
-    EXPECT_EQ (patch (0), unmodulated (0));
+    const auto base = ZentraDrumAdapter::patchFor (DrumAlgorithm::Toms, 0, fresh(), table.voice (1, 0));
+    EXPECT_EQ (processor.getModule (1).getEngine().patches[0].words[0], expectedWord (base.words[0], 0.72f, 0.5f));
+    EXPECT_EQ (processor.getModule (1).envelope (0).stage, 2);
+    EXPECT_EQ (processor.getModule (0).envelope (0).stage, 0);
+    EXPECT_EQ (processor.getModule (0).getEngine().patches[0], unmodulated (0));
 }
 
 //==============================================================================
@@ -276,20 +300,20 @@ TEST_F (ModulationFixture, SyncedRateFollowsTheHostTempo)
 
     TestPlayHead playHead;
     enableLfo (0, 1, 0.5f, lfoShapeSine, 7.0f);
-    set (lfoId (0, BrevantoParameters::lfoSync), 1.0f);
+    set (id (0, VoiceRole::LfoSync), 1.0f);
 
     for (const auto& c : cases)
     {
         playHead.hasPosition = c.hasPosition;
         playHead.bpm = c.bpm;
         processor.setPlayHead (c.installPlayHead ? &playHead : nullptr);
-        set (lfoId (0, BrevantoParameters::lfoDivision), static_cast<float> (c.division));
-        lfo (0).active = false; // jump straight to the target
-        lfo (0).phase = 0.0;
+        set (id (0, VoiceRole::LfoDivision), static_cast<float> (c.division));
+        processor.prepareToPlay (48000.0, 512); // the LFO starts again: it jumps straight to the target
 
-        runSlice (48);
-        EXPECT_FLOAT_EQ (lfo (0).rate, c.expected) << "division " << c.division << " bpm " << c.bpm.value_or (-1.0);
-        EXPECT_NEAR (lfo (0).phase, 48.0 * c.expected / 48000.0, 1e-12);
+        processorBlock (48);
+        const auto& lfo = processor.getModule (0).lfo (0);
+        EXPECT_FLOAT_EQ (lfo.rate, c.expected) << "division " << c.division << " bpm " << c.bpm.value_or (-1.0);
+        EXPECT_NEAR (lfo.phase, 48.0 * c.expected / 48000.0, 1e-12);
     }
     processor.setPlayHead (nullptr);
 }
@@ -301,10 +325,11 @@ TEST_F (ModulationFixture, FreeRateIgnoresTheTempo)
     processor.setPlayHead (&playHead);
     enableLfo (0, 1, 0.5f, lfoShapeSine, 3.0f);
 
-    runSlice (64);
-    EXPECT_NEAR (lfo (0).rate, raw (lfoId (0, BrevantoParameters::lfoRate)), 1e-6f);
-    EXPECT_NEAR (lfo (0).rate, 3.0f, 0.01f);
-    EXPECT_NEAR (lfo (0).phase, 64.0 * lfo (0).rate / 48000.0, 1e-12);
+    processorBlock (64);
+    const auto& lfo = processor.getModule (0).lfo (0);
+    EXPECT_NEAR (lfo.rate, raw (id (0, VoiceRole::LfoRate)), 1e-6f);
+    EXPECT_NEAR (lfo.rate, 3.0f, 0.01f);
+    EXPECT_NEAR (lfo.phase, 64.0 * lfo.rate / 48000.0, 1e-12);
     processor.setPlayHead (nullptr);
 }
 
@@ -443,7 +468,7 @@ TEST_F (ModulationFixture, NoteOnResetsPhaseOnlyWhenResetIsOn)
     EXPECT_EQ (lfo (0).randomState, stateBefore);
 
     // Reset on: phase back to 0 before the slice and one new held value.
-    set (lfoId (0, BrevantoParameters::lfoReset), 1.0f);
+    set (id (0, VoiceRole::LfoReset), 1.0f);
     processBlock (64, { 36 });
     EXPECT_NEAR (lfo (0).phase, 64.0 * lfo (0).rate / 48000.0, 1e-9);
     HeldSequence reference;
@@ -452,25 +477,25 @@ TEST_F (ModulationFixture, NoteOnResetsPhaseOnlyWhenResetIsOn)
 
     // Only the voice that was hit.
     const auto voice2Phase = lfo (1).phase;
-    processor.resetLfoPhaseForVoice (module1LfoParameters, processor.lfoStates[0], 1);
+    module.resetLfoPhase (fresh(), 1);
     EXPECT_EQ (lfo (1).phase, voice2Phase);
-    processor.resetLfoPhaseForVoice (module1LfoParameters, processor.lfoStates[0], 7); // ignored
+    module.resetLfoPhase (fresh(), 7); // ignored
 }
 
 TEST_F (ModulationFixture, SineStartingAtPhaseZeroModulatesFromTheSecondSlice)
 {
-    setAlgorithm (0, BrevantoParameters::Toms);
+    setAlgorithm (0, DrumAlgorithm::Toms);
     enableLfo (0, 1, 0.5f, lfoShapeSine, 2.0f);
 
     runSlice();
     EXPECT_EQ (patch (0), unmodulated (0));
-    EXPECT_FALSE (module1Active);
+    EXPECT_FALSE (moduleActive());
 
     runSlice();
     const double phase = 64.0 * static_cast<double> (lfo (0).rate) / 48000.0;
     const float x = static_cast<float> (std::sin (6.283185307179586 * phase)) * 0.5f;
     EXPECT_EQ (patch (0).words[0], expectedWord (unmodulated (0).words[0], 0.72f, x));
-    EXPECT_TRUE (module1Active);
+    EXPECT_TRUE (moduleActive());
 }
 
 //==============================================================================
@@ -479,15 +504,15 @@ TEST_F (ModulationFixture, SineStartingAtPhaseZeroModulatesFromTheSecondSlice)
 TEST_F (ModulationFixture, RateAndDepthGlideWhileRunningAndJumpWhenStarting)
 {
     enableLfo (0, 2, 0.2f, lfoShapeSquare, 1.0f);
-    const float rate1 = raw (lfoId (0, BrevantoParameters::lfoRate));
+    const float rate1 = raw (id (0, VoiceRole::LfoRate));
     runSlice();
     EXPECT_EQ (lfo (0).rate, rate1);
-    EXPECT_EQ (lfo (0).depth, raw (lfoId (0, BrevantoParameters::lfoDepth)));
+    EXPECT_EQ (lfo (0).depth, raw (id (0, VoiceRole::LfoDepth)));
 
-    set (lfoId (0, BrevantoParameters::lfoRate), 11.0f);
-    set (lfoId (0, BrevantoParameters::lfoDepth), 1.0f);
-    const float rate2 = raw (lfoId (0, BrevantoParameters::lfoRate));
-    const float depth2 = raw (lfoId (0, BrevantoParameters::lfoDepth));
+    set (id (0, VoiceRole::LfoRate), 11.0f);
+    set (id (0, VoiceRole::LfoDepth), 1.0f);
+    const float rate2 = raw (id (0, VoiceRole::LfoRate));
+    const float depth2 = raw (id (0, VoiceRole::LfoDepth));
     float rate = rate1, depth = lfo (0).depth;
     for (int i = 0; i < 4; ++i)
     {
@@ -500,10 +525,10 @@ TEST_F (ModulationFixture, RateAndDepthGlideWhileRunningAndJumpWhenStarting)
     EXPECT_NEAR (lfo (0).rate, 1.0f + 10.0f * (1.0f - std::pow (0.8f, 4.0f)), 0.02f);
 
     // Off for one slice: the next start jumps to the targets.
-    set (lfoId (0, BrevantoParameters::lfoEnable), 0.0f);
+    set (id (0, VoiceRole::LfoEnable), 0.0f);
     runSlice();
     EXPECT_FALSE (lfo (0).active);
-    set (lfoId (0, BrevantoParameters::lfoEnable), 1.0f);
+    set (id (0, VoiceRole::LfoEnable), 1.0f);
     runSlice();
     EXPECT_TRUE (lfo (0).active);
     EXPECT_EQ (lfo (0).rate, rate2);
@@ -552,14 +577,14 @@ TEST (LfoGlide, StopsOnEveryDisablingCondition)
 
 TEST_F (ModulationFixture, LfoKeepsRunningWhereTheAlgorithmHasNoSuchDestination)
 {
-    setAlgorithm (0, BrevantoParameters::ClassicExpert);
+    setAlgorithm (0, DrumAlgorithm::ClassicExpert);
     enableLfo (0, 5, 0.8f, lfoShapeSawUp, 4.0f);
     runSlice();
     runSlice();
     EXPECT_TRUE (lfo (0).active);
     EXPECT_NEAR (lfo (0).phase, 128.0 * lfo (0).rate / 48000.0, 1e-12);
     EXPECT_EQ (patch (0), unmodulated (0));
-    EXPECT_FALSE (module1Active);
+    EXPECT_FALSE (moduleActive());
 }
 
 //==============================================================================
@@ -567,7 +592,7 @@ TEST_F (ModulationFixture, LfoKeepsRunningWhereTheAlgorithmHasNoSuchDestination)
 
 TEST_F (ModulationFixture, EnvelopeWithoutAttackAppliesFullDepthInTheFirstSlice)
 {
-    setAlgorithm (0, BrevantoParameters::ClassicExpert);
+    setAlgorithm (0, DrumAlgorithm::ClassicExpert);
     useEnvelope (0, 3, -0.6f, 0.0f, 250.0f);
 
     processBlock (64, { 36 });
@@ -580,7 +605,7 @@ TEST_F (ModulationFixture, EnvelopeWithoutAttackAppliesFullDepthInTheFirstSlice)
 TEST_F (ModulationFixture, EnvelopeAttackRisesStepwiseThenDecaysToIdle)
 {
     // 10 ms attack at 48 kHz: 480 samples, so 64 / 480 per slice.
-    setAlgorithm (0, BrevantoParameters::Toms);
+    setAlgorithm (0, DrumAlgorithm::Toms);
     useEnvelope (0, 1, 1.0f, 10.0f, 10.0f);
 
     processBlock (64, { 36 });
@@ -607,9 +632,9 @@ TEST_F (ModulationFixture, EnvelopeAttackRisesStepwiseThenDecaysToIdle)
         runSlice();
     EXPECT_EQ (envelope (0).stage, 0);
     EXPECT_EQ (envelope (0).level, 0.0f);
-    EXPECT_TRUE (module1Active) << "the slice that ran out still applied its level";
+    EXPECT_TRUE (moduleActive()) << "the slice that ran out still applied its level";
     runSlice();
-    EXPECT_FALSE (module1Active);
+    EXPECT_FALSE (moduleActive());
     EXPECT_EQ (patch (0), unmodulated (0));
 }
 
@@ -743,7 +768,7 @@ TEST_F (ModulationFixture, EnvelopeAndLfoOnlyRunWhileSelected)
     EXPECT_EQ (lfo (0).rate, lfoBefore.rate);
 
     // Back to the LFO: the envelope holds still (until the next note).
-    set (lfoId (0, BrevantoParameters::modType), 0.0f);
+    set (id (0, VoiceRole::Function), 0.0f);
     const auto envBefore = envelope (0);
     runSlice();
     runSlice();
@@ -762,66 +787,66 @@ TEST_F (ModulationFixture, EnvelopeAndLfoOnlyRunWhileSelected)
 
 TEST_F (ModulationFixture, PatchesAreRestoredOnceWhenNothingIsModulated)
 {
-    setAlgorithm (0, BrevantoParameters::ClassicExpert);
+    setAlgorithm (0, DrumAlgorithm::ClassicExpert);
     enableLfo (0, 3, 0.5f, lfoShapeSquare);
     runSlice();
     ASSERT_NE (patch (0), unmodulated (0));
-    ASSERT_TRUE (module1Active);
+    ASSERT_TRUE (moduleActive());
 
     // "Expert/Texture" does not exist on this algorithm: the first slice
     // without any modulated voice restores every patch of the module.
-    set (lfoId (0, BrevantoParameters::lfoDestination), 5.0f);
-    for (auto& dirty : processor.module1Engine.patchDirty)
+    set (id (0, VoiceRole::LfoDestination), 5.0f);
+    for (auto& dirty : module.getEngine().patchDirty)
         dirty = false;
     runSlice();
-    EXPECT_FALSE (module1Active);
+    EXPECT_FALSE (moduleActive());
     for (int v = 0; v < 3; ++v)
     {
         EXPECT_EQ (patch (v), unmodulated (v)) << v;
-        EXPECT_TRUE (processor.module1Engine.patchDirty[(size_t) v]) << v;
+        EXPECT_TRUE (module.getEngine().patchDirty[(size_t) v]) << v;
     }
 
     // Only once: a later slice does not rewrite the patches.
     ZentraDrumPatch marker;
     marker.words = { { 1, 2, 3, 4, 5, 6 } };
-    processor.module1Engine.patches[1] = marker;
-    processor.module1Engine.patchDirty[1] = false;
+    module.getEngine().patches[1] = marker;
+    module.getEngine().patchDirty[1] = false;
     runSlice();
     EXPECT_EQ (patch (1), marker);
-    EXPECT_FALSE (processor.module1Engine.patchDirty[1]);
+    EXPECT_FALSE (module.getEngine().patchDirty[1]);
 }
 
 TEST_F (ModulationFixture, SwitchedOffVoiceKeepsItsPatchWhileAnotherIsModulated)
 {
-    setAlgorithm (0, BrevantoParameters::Toms);
-    setAlgorithm (1, BrevantoParameters::Toms);
+    setAlgorithm (0, DrumAlgorithm::Toms);
+    setAlgorithm (1, DrumAlgorithm::Toms);
     enableLfo (0, 1, 0.5f, lfoShapeSquare);
     enableLfo (1, 2, 0.5f, lfoShapeSquare);
     runSlice();
     const auto modulatedVoice1 = patch (0);
     ASSERT_NE (modulatedVoice1, unmodulated (0));
 
-    set (lfoId (0, BrevantoParameters::lfoEnable), 0.0f);
+    set (id (0, VoiceRole::LfoEnable), 0.0f);
     runSlice();
     EXPECT_EQ (patch (0), modulatedVoice1);
     EXPECT_NE (patch (1), unmodulated (1));
-    EXPECT_TRUE (module1Active);
+    EXPECT_TRUE (moduleActive());
 
-    set (lfoId (1, BrevantoParameters::lfoEnable), 0.0f);
+    set (id (1, VoiceRole::LfoEnable), 0.0f);
     runSlice();
     EXPECT_EQ (patch (0), unmodulated (0));
     EXPECT_EQ (patch (1), unmodulated (1));
-    EXPECT_FALSE (module1Active);
+    EXPECT_FALSE (moduleActive());
 }
 
 TEST_F (ModulationFixture, ModulationNeverWritesTheParameters)
 {
-    setAlgorithm (0, BrevantoParameters::Toms);
+    setAlgorithm (0, DrumAlgorithm::Toms);
     enableLfo (0, 1, 1.0f, lfoShapeSawUp, 40.0f);
-    const float frequency = raw (module1Parameters.voice1Frequency);
+    const float frequency = raw ("m1_voice1_frequency");
     for (int i = 0; i < 20; ++i)
-        processBlock (256);
-    EXPECT_EQ (raw (module1Parameters.voice1Frequency), frequency);
+        processorBlock (256);
+    EXPECT_EQ (raw ("m1_voice1_frequency"), frequency);
     EXPECT_FALSE (processor.arePatchesDirty());
 }
 
@@ -830,8 +855,8 @@ TEST_F (ModulationFixture, InvalidRawValuesNeverReachAPatchWord)
     enableLfo (0, 1, 1.0f, lfoShapeSquare, 5.0f);
     // A host writing non-finite raw values directly: they read as the
     // defaults (rate 1 Hz, algorithm "Classic Expert", frequency 0.5).
-    for (const char* id : { lfoId (0, BrevantoParameters::lfoRate), lfoId (0, BrevantoParameters::lfoShape),
-                            module1Parameters.voice1Frequency, module1Parameters.voice1Algorithm })
+    for (const char* id : { id (0, VoiceRole::LfoRate), id (0, VoiceRole::LfoShape),
+                            "m1_voice1_frequency", "m1_voice1_algorithm" })
         processor.apvts.getRawParameterValue (id)->store (kNaN);
 
     runSlice();
@@ -844,7 +869,7 @@ TEST_F (ModulationFixture, InvalidRawValuesNeverReachAPatchWord)
     const float x = static_cast<float> (std::sin (6.283185307179586 * phase));
     EXPECT_EQ (patch (0).words[0], expectedWord (base.words[0], 0.72f, x));
 
-    processor.apvts.getRawParameterValue (lfoId (0, BrevantoParameters::lfoDepth))->store (kInf);
+    processor.apvts.getRawParameterValue (id (0, VoiceRole::LfoDepth))->store (kInf);
     runSlice();
     EXPECT_FALSE (lfo (0).active) << "depth reads as its default, 0";
 }

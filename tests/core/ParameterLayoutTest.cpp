@@ -1,4 +1,5 @@
 #include "BrevantoAudioProcessor.h"
+#include "BrevantoX2Edition.h"
 #include "BrevantoParameters.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,7 @@ namespace
 {
     struct ProcessorFixture : ::testing::Test
     {
-        BrevantoAudioProcessor processor;
+        BrevantoAudioProcessor processor { brevanto::brevantoX2Edition() };
 
         int hostIndexOf (const char* id)
         {
@@ -48,22 +49,28 @@ TEST_F (ProcessorFixture, LayoutHas148ParametersInHostOrder)
     EXPECT_EQ (hostIndexOf ("send_voices_to_main"), 147);
 }
 
-TEST_F (ProcessorFixture, EveryIdentifierTableEntryIsAParameterAndUnique)
+TEST_F (ProcessorFixture, EveryRowOfEveryModuleIsOneParameter)
 {
+    const auto& edition = processor.getEdition();
+    const brevanto::EditionParameters parameters (edition);
     std::set<std::string> seen;
-    for (const auto& ids : BrevantoParameters::moduleParameterSets)
-        for (int f = 0; f < BrevantoParameters::ModuleParameterIds::numFields; ++f)
-        {
-            EXPECT_NE (processor.apvts.getParameter (ids[f]), nullptr) << ids[f];
-            EXPECT_TRUE (seen.insert (ids[f]).second) << ids[f];
-        }
-    for (const auto& ids : BrevantoParameters::moduleLfoParameterSets)
-        for (int f = 0; f < BrevantoParameters::ModuleLfoParameterIds::numFields; ++f)
-        {
-            EXPECT_NE (processor.apvts.getParameter (ids[f]), nullptr) << ids[f];
-            EXPECT_TRUE (seen.insert (ids[f]).second) << ids[f];
-        }
-    EXPECT_EQ (seen.size(), 144u);
+    for (const auto& info : parameters.all())
+    {
+        EXPECT_NE (processor.apvts.getParameter (info.id), nullptr) << info.id;
+        EXPECT_TRUE (seen.insert (info.id).second) << info.id;
+    }
+    EXPECT_EQ (seen.size(), 148u);
+
+    // Each module has every role of every voice slot once.
+    for (int m = 0; m < edition.numModules(); ++m)
+        for (int slot = 0; slot < brevanto::kVoicesPerModule; ++slot)
+            for (int role = 0; role < brevanto::kNumVoiceRoles; ++role)
+                EXPECT_NE (parameters.voice (m, slot, static_cast<brevanto::VoiceRole> (role)), nullptr)
+                    << "module " << m << " slot " << slot << " role " << role;
+
+    // The algorithm order names every algorithm once.
+    std::set<brevanto::DrumAlgorithm> algorithms (edition.algorithmOrder.begin(), edition.algorithmOrder.end());
+    EXPECT_EQ (algorithms.size(), (size_t) brevanto::kNumDrumAlgorithms);
 }
 
 TEST_F (ProcessorFixture, NamesRangesAndDefaults)
@@ -159,44 +166,35 @@ TEST_F (ProcessorFixture, ChoicesAndSwitches)
     }
 }
 
-TEST (ParameterTables, PresetListsAndModule2Counterparts)
+TEST (ParameterTables, StoredIdentifiersPerModule)
 {
-    using namespace BrevantoParameters;
-    const auto m1 = presetParameterIdsForModule (module1Parameters);
-    const auto m2 = presetParameterIdsForModule (module2Parameters);
+    const brevanto::EditionParameters parameters (brevanto::brevantoX2Edition());
+    const auto& stored = parameters.stored();
+    ASSERT_EQ (stored.size(), 152u);
+    const auto at = [&] (int module, int position) { return stored[(size_t) (module * 76 + position)]->id; };
 
-    EXPECT_STREQ (m1[0], "m1_voice1_frequency");
-    EXPECT_STREQ (m1[26], "m1_voice3_analog_drive");
-    EXPECT_STREQ (m1[29], "m1_voice1_digitalplus_click");
-    EXPECT_STREQ (m1[37], "m1_voice1_lfo_enable");
-    EXPECT_STREQ (m1[75], "voice3_env_destination");
-    EXPECT_STREQ (m2[45], "voice4_mod_type");
+    EXPECT_EQ (at (0, 0), "m1_voice1_frequency");
+    EXPECT_EQ (at (0, 5), "m1_voice1_mute");
+    EXPECT_EQ (at (0, 26), "m1_voice3_analog_drive");
+    EXPECT_EQ (at (0, 29), "m1_voice1_digitalplus_click");
+    EXPECT_EQ (at (0, 37), "m1_voice1_lfo_enable");
+    EXPECT_EQ (at (0, 75), "voice3_env_destination");
+    EXPECT_EQ (at (1, 0), "m2_voice1_frequency");
+    EXPECT_EQ (at (1, 45), "voice4_mod_type");
     for (int i : { 27, 28, 35, 36 })
-        EXPECT_STREQ (m1[(size_t) i], m2[(size_t) i]) << i;
-    EXPECT_STREQ (m1[27], "brevantox2_global_output_gain");
-    EXPECT_STREQ (m1[36], "send_voices_to_main");
+        EXPECT_EQ (at (0, i), at (1, i)) << i;
+    EXPECT_EQ (at (0, 27), "brevantox2_global_output_gain");
+    EXPECT_EQ (at (0, 36), "send_voices_to_main");
 
-    struct Case { const char* in; const char* out; };
-    const Case cases[] = {
-        { "m1_voice2_lfo_shape", "m2_voice2_lfo_shape" },
-        { "voice3_env_decay", "voice6_env_decay" },
-        { "send_voices_to_main", "send_voices_to_main" },
-        { "m1_voice1_frequency", "m2_voice1_frequency" },
-        { "m1_voice3_digitalplus_grit", "m2_voice3_digitalplus_grit" },
-        { "m2_voice1_tone", nullptr },
-        { "m1_voice1_volume", "m2_voice1_volume" },
-        { "nonsense", nullptr },
-        { "", nullptr },
-    };
-    for (const auto& c : cases)
-    {
-        const char* got = module2CounterpartForModule1Id (c.in);
-        if (c.out == nullptr)
-            EXPECT_EQ (got, nullptr) << c.in;
-        else
-            EXPECT_STREQ (got, c.out) << c.in;
-    }
-    EXPECT_EQ (module2CounterpartForModule1Id (nullptr), nullptr);
+    // Without repeats: every parameter once, module 1's list first.
+    const auto& once = parameters.storedOnce();
+    ASSERT_EQ (once.size(), 148u);
+    EXPECT_EQ (once[76]->id, "m2_voice1_frequency");
+    EXPECT_EQ (once[147]->id, "voice6_env_destination");
+    std::set<std::string> ids;
+    for (const auto* p : once)
+        ids.insert (p->id);
+    EXPECT_EQ (ids.size(), 148u);
 }
 
 // A parameter never holds a value that is not finite. Where one would be

@@ -2,6 +2,7 @@
 // and what it publishes for the editor.
 
 #include "BrevantoAudioProcessor.h"
+#include "BrevantoX2Edition.h"
 #include "ProcessorTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,7 @@ namespace
 {
     struct Processor : ::testing::Test
     {
-        BrevantoAudioProcessor processor;
+        BrevantoAudioProcessor processor { brevanto::brevantoX2Edition() };
 
         void set (const char* id, float raw) { setRawParameter (processor, id, raw); }
 
@@ -50,9 +51,18 @@ TEST_F (Processor, NothingSoundsOrQueuesBeforePrepare)
 {
     const auto out = block (512, { { 36, 0 }, { 35, 10 } });
     EXPECT_EQ (out.getMagnitude (0, 512), 0.0f);
-    EXPECT_EQ (processor.module1Engine.triggerQueueSize, 0u);
-    EXPECT_EQ (processor.module1Adapter.engine, nullptr);
+    for (int m = 0; m < processor.getNumModules(); ++m)
+    {
+        EXPECT_EQ (processor.getModule (m).getEngine().triggerQueueSize, 0u);
+        EXPECT_FALSE (processor.getModule (m).isPrepared());
+    }
     EXPECT_FALSE (processor.isPrepared());
+
+    // The notes of the unprepared block are gone, not played later.
+    processor.prepareToPlay (48000.0, 512);
+    EXPECT_EQ (block (512).getMagnitude (0, 512), 0.0f);
+    for (const auto& count : processor.voiceTriggerCountSnapshot)
+        EXPECT_EQ (count.load(), 0u);
 }
 
 TEST_F (Processor, OnlyTheSoundAndAlgorithmParametersMarkPatchesDirty)
@@ -79,29 +89,42 @@ TEST_F (Processor, OnlyTheSoundAndAlgorithmParametersMarkPatchesDirty)
 
 TEST_F (Processor, PrepareSetsModulatorsAndRampsFromTheRate)
 {
+    // An LFO that has run and restarted (drawing a held value) on the last
+    // voice, and an envelope in its attack on the first.
+    set ("m2_voice3_lfo_enable", 1.0f);
+    set ("m2_voice3_lfo_depth", 0.5f);
+    set ("m2_voice3_lfo_reset", 1.0f);
+    set ("voice1_mod_type", 1.0f);
+    set ("voice1_env_depth", 0.5f);
+    set ("voice1_env_attack", 400.0f);
+
     struct Case { double rate; double modulatorRate; };
     for (const auto& c : { Case { 0.0, 48000.0 }, Case { 44100.0, 44100.0 }, Case { 96000.0, 96000.0 } })
     {
-        processor.lfoStates[1][2].phase = 0.7;
-        processor.lfoStates[1][2].active = true;
-        processor.lfoStates[0][0].randomState = 12345u;
-        processor.envelopeStates[0][1].stage = 2;
+        processor.prepareToPlay (44100.0, 512);
+        block (512, { { 46, 0 }, { 36, 0 } });
+        const auto& lastModule = processor.getModule (processor.getNumModules() - 1);
+        ASSERT_GT (lastModule.lfo (2).phase, 0.0);
+        ASSERT_TRUE (lastModule.lfo (2).active);
+        ASSERT_EQ (processor.getModule (0).envelope (0).stage, 1);
+        const auto randomState = lastModule.lfo (2).randomState;
+        ASSERT_NE (randomState, brevanto::zentradrums::BrevantoVoiceLfo().randomState);
+
         processor.prepareToPlay (c.rate, 512);
-        for (const auto& module : processor.lfoStates)
-            for (const auto& lfo : module)
+        for (int m = 0; m < processor.getNumModules(); ++m)
+            for (int v = 0; v < 3; ++v)
             {
+                const auto& lfo = processor.getModule (m).lfo (v);
                 EXPECT_EQ (lfo.sampleRate, c.modulatorRate);
                 EXPECT_EQ (lfo.phase, 0.0);
                 EXPECT_EQ (lfo.rate, 1.0f);
                 EXPECT_FALSE (lfo.active);
-            }
-        EXPECT_EQ (processor.lfoStates[0][0].randomState, 12345u) << "the random state survives preparation";
-        for (const auto& module : processor.envelopeStates)
-            for (const auto& env : module)
-            {
+                const auto& env = processor.getModule (m).envelope (v);
                 EXPECT_EQ (env.sampleRate, c.modulatorRate);
                 EXPECT_EQ (env.stage, 0);
+                EXPECT_FALSE (processor.getModule (m).isModulationActive());
             }
+        EXPECT_EQ (lastModule.lfo (2).randomState, randomState) << "the random state survives preparation";
         EXPECT_TRUE (processor.isPrepared());
     }
 }
@@ -135,8 +158,8 @@ TEST_F (Processor, PresetTransitionCrossfadesEveryVoiceOnce)
     block (10);
     EXPECT_FALSE (processor.isPresetTransitionRequested());
     EXPECT_FALSE (processor.arePatchesDirty());
-    for (auto* engine : { &processor.module1Engine, &processor.module2Engine })
-        for (auto& voice : engine->voices)
+    for (int m = 0; m < processor.getNumModules(); ++m)
+        for (const auto& voice : processor.getModule (m).getEngine().voices)
             EXPECT_EQ (voice.getCrossfadeCounter(), 128 - 10);
 }
 
@@ -151,16 +174,16 @@ TEST_F (Processor, NotesTriggerTheirVoiceAndPublishCounts)
     EXPECT_GT (processor.voiceLevelSnapshot[0].load(), 0.0f);
     EXPECT_GT (processor.voiceLevelSnapshot[5].load(), 0.0f);
     EXPECT_EQ (processor.voiceLevelSnapshot[1].load(), 0.0f);
-    EXPECT_EQ (processor.envelopeStates[0][0].stage, 1);
-    EXPECT_EQ (processor.envelopeStates[1][2].stage, 1);
-    EXPECT_EQ (processor.envelopeStates[0][1].stage, 0);
+    EXPECT_EQ (processor.getModule (0).envelope (0).stage, 1);
+    EXPECT_EQ (processor.getModule (1).envelope (2).stage, 1);
+    EXPECT_EQ (processor.getModule (0).envelope (1).stage, 0);
 
     EXPECT_EQ (processor.voiceAlgorithmSnapshot[0].load(), 1);
     EXPECT_EQ (processor.voiceAlgorithmSnapshot[3].load(), 8);
     set ("m2_voice1_algorithm", 13.0f);
     block (8);
     EXPECT_EQ (processor.voiceAlgorithmSnapshot[3].load(), 13);
-    EXPECT_EQ (processor.module2Engine.voices[0].getType(), brevanto::zentradrums::Ride);
+    EXPECT_EQ (processor.getModule (1).getEngine().voices[0].getType(), brevanto::zentradrums::Ride);
 
     // A zero-length block publishes zero levels.
     block (0);
@@ -183,7 +206,7 @@ TEST_F (Processor, NonFiniteParametersNeverReachTheEngine)
     // Every value reads as its default: algorithms 1 and 8, full volume.
     EXPECT_EQ (processor.voiceAlgorithmSnapshot[0].load(), 1);
     EXPECT_EQ (processor.voiceAlgorithmSnapshot[4].load(), 8);
-    EXPECT_EQ (processor.module1Engine.volumeRamps[0].getTargetValue(), 1.0f);
+    EXPECT_EQ (processor.getModule (0).getEngine().volumeRamps[0].getTargetValue(), 1.0f);
     EXPECT_GT (out.getMagnitude (0, 0, 256), 0.0f);
 }
 

@@ -3,6 +3,7 @@
 // versions that are active only on a thread that asked for it.
 
 #include "BrevantoAudioProcessor.h"
+#include "BrevantoX2Edition.h"
 #include "ProcessorTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -141,9 +142,15 @@ namespace
 
     struct RealtimeFixture : ::testing::Test
     {
-        BrevantoAudioProcessor processor;
+        BrevantoAudioProcessor processor { brevanto::brevantoX2Edition() };
 
         void set (const char* id, float raw) { setRawParameter (processor, id, raw); }
+
+        brevanto::EditionParameters parameters { processor.getEdition() };
+        const char* voiceId (int module, int slot, brevanto::VoiceRole role)
+        {
+            return parameters.voice (module, slot, role)->id.c_str();
+        }
 
         void enableAllBuses()
         {
@@ -215,40 +222,40 @@ TEST_F (RealtimeFixture, ProcessBlockNeitherAllocatesNorOpensFiles)
         { "plain playing", [] {} },
         { "a sound parameter changed", [this] { set ("m1_voice1_tone", 0.2f); } },
         { "algorithms changed on every voice", [this] {
-              for (const auto& ids : BrevantoParameters::moduleParameterSets)
+              for (const char* m : { "m1_", "m2_" })
               {
-                  set (ids.voice1Algorithm, 6.0f);
-                  set (ids.voice2Algorithm, 12.0f);
-                  set (ids.voice3Algorithm, 15.0f);
+                  set ((std::string (m) + "voice1_algorithm").c_str(), 6.0f);
+                  set ((std::string (m) + "voice2_algorithm").c_str(), 12.0f);
+                  set ((std::string (m) + "voice3_algorithm").c_str(), 15.0f);
               }
           } },
         { "a preset transition", [this] { processor.requestPresetTransition(); } },
         { "mutes and volumes", [this] { set ("m1_voice2_mute", 1.0f); set ("m2_voice3_volume", 1.7f); } },
         { "LFOs on every voice", [this] {
-              for (const auto& ids : BrevantoParameters::moduleLfoParameterSets)
+              for (int m = 0; m < 2; ++m)
                   for (int v = 0; v < 3; ++v)
                   {
-                      set (ids.forVoice (v, BrevantoParameters::lfoEnable), 1.0f);
-                      set (ids.forVoice (v, BrevantoParameters::lfoDepth), 0.8f);
-                      set (ids.forVoice (v, BrevantoParameters::lfoShape), 5.0f);
-                      set (ids.forVoice (v, BrevantoParameters::lfoReset), 1.0f);
+                      set (voiceId (m, v, brevanto::VoiceRole::LfoEnable), 1.0f);
+                      set (voiceId (m, v, brevanto::VoiceRole::LfoDepth), 0.8f);
+                      set (voiceId (m, v, brevanto::VoiceRole::LfoShape), 5.0f);
+                      set (voiceId (m, v, brevanto::VoiceRole::LfoReset), 1.0f);
                   }
           } },
         { "envelopes on every voice", [this] {
-              for (const auto& ids : BrevantoParameters::moduleLfoParameterSets)
+              for (int m = 0; m < 2; ++m)
                   for (int v = 0; v < 3; ++v)
                   {
-                      set (ids.forVoice (v, BrevantoParameters::modType), 1.0f);
-                      set (ids.forVoice (v, BrevantoParameters::envDepth), -0.6f);
-                      set (ids.forVoice (v, BrevantoParameters::envAttack), 3.0f);
+                      set (voiceId (m, v, brevanto::VoiceRole::Function), 1.0f);
+                      set (voiceId (m, v, brevanto::VoiceRole::EnvelopeDepth), -0.6f);
+                      set (voiceId (m, v, brevanto::VoiceRole::EnvelopeAttack), 3.0f);
                   }
           } },
         { "modulation switched off again", [this] {
-              for (const auto& ids : BrevantoParameters::moduleLfoParameterSets)
+              for (int m = 0; m < 2; ++m)
                   for (int v = 0; v < 3; ++v)
                   {
-                      set (ids.forVoice (v, BrevantoParameters::modType), 0.0f);
-                      set (ids.forVoice (v, BrevantoParameters::lfoEnable), 0.0f);
+                      set (voiceId (m, v, brevanto::VoiceRole::Function), 0.0f);
+                      set (voiceId (m, v, brevanto::VoiceRole::LfoEnable), 0.0f);
                   }
           } },
         { "send off and output gain", [this] { set ("send_voices_to_main", 0.0f); set ("brevantox2_global_output_gain", 0.3f); } },

@@ -1,4 +1,5 @@
 #include "BrevantoAudioProcessor.h"
+#include "BrevantoX2Edition.h"
 #include "BrevantoUserPresets.h"
 #include "PresetTestSupport.h"
 
@@ -67,7 +68,7 @@ namespace
             return names;
         }
 
-        BrevantoAudioProcessor processor;
+        BrevantoAudioProcessor processor { brevanto::brevantoX2Edition() };
         juce::File folder;
     };
 
@@ -161,7 +162,7 @@ TEST_F (UserPresetFixture, ConcurrentSavesOfOneNameGetDistinctFiles)
     std::vector<std::unique_ptr<BrevantoAudioProcessor>> savers;
     for (int i = 0; i < numSavers; ++i)
     {
-        savers.push_back (std::make_unique<BrevantoAudioProcessor>());
+        savers.push_back (std::make_unique<BrevantoAudioProcessor> (brevanto::brevantoX2Edition()));
         savers.back()->setParameterFromPreset ("m1_voice1_tone", 0.1f * (float) i);
     }
     folder.createDirectory();
@@ -216,10 +217,10 @@ TEST_F (UserPresetFixture, SavedFileFormat)
 
     std::vector<juce::String> expectedOrder;
     std::set<juce::String> seen;
-    for (const auto& ids : BrevantoParameters::moduleParameterSets)
-        for (const char* id : BrevantoParameters::presetParameterIdsForModule (ids))
-            if (seen.insert (id).second)
-                expectedOrder.push_back (id);
+    const brevanto::EditionParameters parameters (processor.getEdition());
+    for (const auto* info : parameters.stored())
+        if (seen.insert (info->id).second)
+            expectedOrder.push_back (info->id);
     ASSERT_EQ (expectedOrder.size(), 148u);
     for (int i = 0; i < 148; ++i)
     {
@@ -508,7 +509,7 @@ TEST (UserPresetChild, SaveUnderSizeLimit)
     if (limit == nullptr || ! useParentHome())
         GTEST_SKIP() << "runs as a child of UserPresetFixture.FailedSavesLeaveNoTrace";
 
-    BrevantoAudioProcessor processor;
+    BrevantoAudioProcessor processor { brevanto::brevantoX2Edition() };
     // Beyond the limit a write fails instead of ending the process.
     signal (SIGXFSZ, SIG_IGN);
     const rlimit r { (rlim_t) std::atoll (limit), (rlim_t) std::atoll (limit) };
@@ -552,7 +553,7 @@ TEST (UserPresetChild, SaveForever)
     if (std::getenv (kSaveForeverVariable) == nullptr || ! useParentHome())
         GTEST_SKIP() << "runs as a child of UserPresetFixture.SavesCutOffByACrashLeaveNoTrace";
 
-    BrevantoAudioProcessor processor;
+    BrevantoAudioProcessor processor { brevanto::brevantoX2Edition() };
     for (;;)
     {
         juce::String name, error;

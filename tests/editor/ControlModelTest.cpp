@@ -2,6 +2,7 @@
 
 #include "BrevantoControlModel.h"
 #include "BrevantoParameters.h"
+#include "BrevantoX2Edition.h"
 
 using namespace editortest;
 
@@ -75,7 +76,7 @@ namespace
 
     struct PanelFixture : ::testing::Test
     {
-        BrevantoAudioProcessor processor;
+        BrevantoAudioProcessor processor { brevanto::brevantoX2Edition() };
         std::array<VoiceIds, 3> ids { module1VoiceIds (0), module1VoiceIds (1), module1VoiceIds (2) };
         std::array<std::unique_ptr<BrevantoDrumPanel>, 3> panels;
 
@@ -262,7 +263,7 @@ TEST_F (PanelFixture, ModulationControlsAreBound)
 
 TEST (PanelBinding, UnknownIdentifiersLeaveControlsUnbound)
 {
-    BrevantoAudioProcessor processor;
+    BrevantoAudioProcessor processor { brevanto::brevantoX2Edition() };
     auto ids = module1VoiceIds (0);
     ids.knobs[3] = "no_such_tone";
     ids.algorithm = "no_such_algorithm";

@@ -2,6 +2,7 @@
 // exists, and creating the window falls back as it should.
 
 #include "BrevantoAudioProcessor.h"
+#include "BrevantoX2Edition.h"
 #include "BrevantoEditorFactory.h"
 #include "BrevantoEditorVoices.h"
 #include "../core/PresetTestSupport.h"
@@ -14,7 +15,7 @@ using namespace brevanto::editor;
 
 TEST (EditorVoicePanels, EveryIdentifierIsAParameterAndNoneIsShared)
 {
-    BrevantoAudioProcessor processor;
+    BrevantoAudioProcessor processor { brevanto::brevantoX2Edition() };
     std::set<std::string> seen;
     for (const auto& panel : twoModuleVoicePanels())
     {
@@ -74,7 +75,7 @@ namespace
 
 TEST (EditorCreation, FallsBackToTheGenericEditorThenToNothing)
 {
-    BrevantoAudioProcessor processor;
+    BrevantoAudioProcessor processor { brevanto::brevantoX2Edition() };
     using Lines = std::vector<juce::String>;
 
     struct Case

@@ -2,6 +2,7 @@
 
 #include "BrevantoPanelLayout.h"
 #include "BrevantoParameters.h"
+#include "BrevantoX2Edition.h"
 
 using namespace editortest;
 using R = juce::Rectangle<int>;
@@ -212,7 +213,7 @@ TEST (PanelLayout, ValueBubblePlacement)
 
 TEST (PanelLayout, PanelPlacesItsChildren)
 {
-    BrevantoAudioProcessor processor;
+    BrevantoAudioProcessor processor { brevanto::brevantoX2Edition() };
     auto panel = makePanel (processor, module1VoiceIds (0));
     panel->setSize (552, 194);
     const auto& e = kCases[0];

@@ -1,6 +1,7 @@
 #include "PanelTestSupport.h"
 
 #include "BrevantoParameters.h"
+#include "BrevantoX2Edition.h"
 
 using namespace editortest;
 
@@ -46,7 +47,7 @@ namespace
 
 TEST (PanelRender, CardHeaderAndLinesInEachSkin)
 {
-    BrevantoAudioProcessor processor;
+    BrevantoAudioProcessor processor { brevanto::brevantoX2Edition() };
     for (const auto& s : kSkins)
     {
         RenderedPanel r (processor, s.skin);
@@ -88,7 +89,7 @@ TEST (PanelRender, CardHeaderAndLinesInEachSkin)
 
 TEST (PanelRender, ActivityLightAndMuteInEachSkin)
 {
-    BrevantoAudioProcessor processor;
+    BrevantoAudioProcessor processor { brevanto::brevantoX2Edition() };
     const auto& muteId = module1VoiceIds (0).mute;
 
     for (const auto& s : kSkins)
@@ -132,7 +133,7 @@ TEST (PanelRender, ActivityLightAndMuteInEachSkin)
 
 TEST (PanelRender, ModulationPageAndBubble)
 {
-    BrevantoAudioProcessor processor;
+    BrevantoAudioProcessor processor { brevanto::brevantoX2Edition() };
     for (const auto& s : kSkins)
     {
         RenderedPanel r (processor, s.skin);

@@ -11,6 +11,7 @@
 //   state_fuzz [stateIterations presetIterations [seed]]
 
 #include "BrevantoAudioProcessor.h"
+#include "BrevantoX2Edition.h"
 #include "BrevantoUserPresets.h"
 #include "BrevantoXmlInput.h"
 
@@ -363,8 +364,8 @@ struct Run
 {
     Mutator mutator;
     Watchdog watchdog;
-    BrevantoAudioProcessor processor;
-    BrevantoAudioProcessor second;
+    BrevantoAudioProcessor processor { brevanto::brevantoX2Edition() };
+    BrevantoAudioProcessor second { brevanto::brevantoX2Edition() };
     std::vector<Bytes> stateTexts;
     std::vector<Bytes> presetTexts;
     std::vector<Bytes> corpus;
@@ -399,7 +400,7 @@ struct Run
             processor.applyFactoryPreset (i);
             if (processor.saveUserPreset ("seed", name, error))
             {
-                const auto file = processor.getUserPresetDirectory().getChildFile (name + brevanto::kUserPresetExtension);
+                const auto file = processor.getUserPresetDirectory().getChildFile (name + processor.getEdition().presetExtension);
                 presetTexts.push_back (file.loadFileAsString().toStdString());
                 file.deleteFile();
             }
@@ -498,7 +499,7 @@ struct Run
         {
             juce::String name;
             FUZZ_CHECK (processor.saveUserPreset ("fuzz save", name, error), context + " " + error);
-            folder.getChildFile (name + brevanto::kUserPresetExtension).deleteFile();
+            folder.getChildFile (name + processor.getEdition().presetExtension).deleteFile();
         }
     }
 };

@@ -9,6 +9,7 @@
 // the real-time factor with all six voices on each algorithm.
 
 #include "BrevantoAudioProcessor.h"
+#include "BrevantoX2Edition.h"
 #include "ZentraDrumVoice.h"
 #include "ZentraFixedPoint.h"
 
@@ -140,7 +141,7 @@ int main (int argc, char** argv)
     std::printf ("Processor, every voice on every 16th note at 180 BPM (%.1f s of audio per row)\n", audioSeconds);
     std::printf ("%9s %6s %10s %9s %9s %9s\n", "rate", "block", "realtime", "p50", "p99", "p99.9");
     {
-        BrevantoAudioProcessor processor;
+        BrevantoAudioProcessor processor { brevanto::brevantoX2Edition() };
         for (double rate : { 44100.0, 48000.0, 96000.0 })
             for (int block : { 32, 64, 512 })
             {
@@ -169,18 +170,16 @@ int main (int argc, char** argv)
     std::printf ("\nFull kit: all six voices on one algorithm, block 64, every 16th at 180 BPM\n");
     std::printf ("%-18s %10s %10s %10s\n", "algorithm", "44.1 kHz", "48 kHz", "96 kHz");
     {
-        BrevantoAudioProcessor processor;
-        const auto& names = BrevantoParameters::algorithmChoiceTexts();
+        BrevantoAudioProcessor processor { brevanto::brevantoX2Edition() };
+        const brevanto::EditionParameters parameters (processor.getEdition());
+        const auto names = brevanto::algorithmChoices (processor.getEdition());
         double worst[3] = { 1.0e9, 1.0e9, 1.0e9 };
         juce::String worstName[3];
         for (int a = 0; a < BrevantoParameters::kNumAlgorithms; ++a)
         {
-            for (const auto& ids : BrevantoParameters::moduleParameterSets)
-            {
-                processor.setParameterFromPreset (ids.voice1Algorithm, (float) a);
-                processor.setParameterFromPreset (ids.voice2Algorithm, (float) a);
-                processor.setParameterFromPreset (ids.voice3Algorithm, (float) a);
-            }
+            for (const auto& info : parameters.all())
+                if (info.row != nullptr && info.row->role == brevanto::VoiceRole::Algorithm)
+                    processor.setParameterFromPreset (info.id.c_str(), (float) a);
             std::printf ("%-18s", names[a].toRawUTF8());
             int column = 0;
             for (double rate : { 44100.0, 48000.0, 96000.0 })
