@@ -4,6 +4,13 @@
 set(BREVANTO_X2_BUNDLE "$<GENEX_EVAL:$<TARGET_PROPERTY:BrevantoX2_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>")
 # Tests that open windows run on a virtual X server.
 find_program(BREVANTO_XVFB_RUN xvfb-run REQUIRED)
+
+# The deliverables the end-to-end and conformance tests load (product names),
+# their bundle targets and the definitions that tell the tests where each
+# bundle is (see support/Editions.h).
+set(BREVANTO_TEST_EDITIONS BrevantoX2)
+set(BREVANTO_TEST_BUNDLE_TARGETS BrevantoX2_VST3)
+set(BREVANTO_TEST_BUNDLE_DEFINITIONS BREVANTO_X2_BUNDLE_PATH="${BREVANTO_X2_BUNDLE}")
 # Recorded fingerprints of the rendered sound (see tests/support/RenderHash.h).
 set(BREVANTO_X2_RENDER_HASHES "${CMAKE_CURRENT_SOURCE_DIR}/data/render-hashes-BrevantoX2.txt")
 
@@ -25,10 +32,10 @@ target_include_directories(e2e_tests PRIVATE support)
 target_link_libraries(e2e_tests PRIVATE brevanto_vst3_host GTest::gtest)
 target_compile_definitions(e2e_tests PRIVATE
     BREVANTO_TEST_INITIALISE_JUCE=1
-    BREVANTO_X2_BUNDLE_PATH="${BREVANTO_X2_BUNDLE}"
+    ${BREVANTO_TEST_BUNDLE_DEFINITIONS}
     BREVANTO_X2_RENDER_HASHES="${BREVANTO_X2_RENDER_HASHES}"
     BREVANTO_HOST_TOOL_PATH="$<TARGET_FILE:brevanto-host>")
-add_dependencies(e2e_tests BrevantoX2_VST3 brevanto-host)
+add_dependencies(e2e_tests ${BREVANTO_TEST_BUNDLE_TARGETS} brevanto-host)
 # Those that open windows run apart, each suite in one process.
 set(BREVANTO_GUI_E2E_TESTS EditorDuringAutomation)
 list(JOIN BREVANTO_GUI_E2E_TESTS ".*:" gui_filter)

@@ -20,7 +20,11 @@ target_include_directories(vst3_conformance_tests SYSTEM PRIVATE "${BREVANTO_VST
 target_include_directories(vst3_conformance_tests PRIVATE vst3)
 target_compile_definitions(vst3_conformance_tests PRIVATE
     BREVANTO_TEST_INITIALISE_JUCE=0
-    BREVANTO_X2_BUNDLE_PATH="${BREVANTO_X2_BUNDLE}")
+    ${BREVANTO_TEST_BUNDLE_DEFINITIONS})
 target_link_libraries(vst3_conformance_tests PRIVATE GTest::gtest ${CMAKE_DL_LIBS})
-add_dependencies(vst3_conformance_tests BrevantoX2_VST3)
-gtest_discover_tests(vst3_conformance_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS e2e)
+add_dependencies(vst3_conformance_tests ${BREVANTO_TEST_BUNDLE_TARGETS})
+# One program, run once per deliverable: the variable chooses the bundle.
+foreach(edition IN LISTS BREVANTO_TEST_EDITIONS)
+    gtest_discover_tests(vst3_conformance_tests DISCOVERY_MODE PRE_TEST TEST_PREFIX "${edition}:"
+        PROPERTIES LABELS e2e ENVIRONMENT "BREVANTO_VST3_EDITION=${edition}")
+endforeach()

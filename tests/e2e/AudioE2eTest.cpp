@@ -3,6 +3,7 @@
 
 #include "E2eSupport.h"
 
+#include <algorithm>
 #include <random>
 
 namespace
@@ -26,6 +27,7 @@ namespace
         return -1;
     }
 
+    // Every output bus enabled in stereo.
     struct AllBuses : HostedPlugin
     {
         void SetUp() override
@@ -34,41 +36,64 @@ namespace
             ASSERT_TRUE (brevanto::host::configureBuses (*plugin, true));
         }
     };
+
+    struct TwoModuleAllBuses : HostedTwoModule
+    {
+        void SetUp() override
+        {
+            HostedTwoModule::SetUp();
+            ASSERT_TRUE (brevanto::host::configureBuses (*plugin, true));
+        }
+    };
 } // namespace
 
-TEST_F (AllBuses, EachNoteReachesOnlyItsVoice)
+TEST_P (AllBuses, EachNoteReachesOnlyItsVoice)
 {
-    struct Case { int note; int bus; };
-    const Case cases[] = { { 36, 1 }, { 38, 2 }, { 42, 3 }, { 35, 4 }, { 39, 5 }, { 46, 6 } };
-
-    for (const auto& c : cases)
+    const auto& e = edition();
+    for (int voice = 0; voice < e.numVoices(); ++voice)
     {
-        BlockRunner runner (*plugin, 48000.0, 512);
-        const auto out = runner.run (9600, { { 100, c.note, 127, true, 10 } });
-        for (int bus = 1; bus <= 6; ++bus)
+        const int note = e.notes[(size_t) voice];
+        SCOPED_TRACE ("note " + std::to_string (note));
         {
-            if (bus == c.bus)
+            BlockRunner runner (*plugin, 48000.0, 512);
+            const auto out = runner.run (9600, { { 1000, note, 127, true, 10 } });
+            EXPECT_GT (peak (out, 0), 1.0e-3f);
+            EXPECT_GE (firstNonZero (out, 0), 1000);
+            for (int other = 0; e.hasVoiceBuses() && other < e.numVoices(); ++other)
             {
-                EXPECT_GT (peak (out, channelOf (bus)), 1.0e-3f) << "note " << c.note;
-                EXPECT_EQ (firstNonZero (out, channelOf (bus)) >= 100, true) << "note " << c.note;
+                if (other == voice)
+                    EXPECT_GT (peak (out, voiceChannel (e, other)), 1.0e-3f);
+                else
+                    EXPECT_TRUE (isSilent (out, voiceChannel (e, other))) << "leaked to voice " << other + 1;
             }
-            else
-                EXPECT_TRUE (isSilent (out, channelOf (bus))) << "note " << c.note << " leaked to bus " << bus;
         }
-        EXPECT_GT (peak (out, 0), 0.0f);
+
+        // With its voice muted (and the mute's fade over) the note is silent.
+        setRaw (e.soundId (voice, "mute"), 1.0f);
+        {
+            BlockRunner runner (*plugin, 48000.0, 512);
+            const auto out = runner.run (9600, { { 1000, note, 127, true, 10 } });
+            for (int ch = 0; ch < out.getNumChannels(); ++ch)
+                EXPECT_EQ (peak (out, ch, 1000), 0.0f) << "channel " << ch;
+        }
+        setRaw (e.soundId (voice, "mute"), 0.0f);
     }
 }
 
-TEST_F (AllBuses, NoteOffsVelocityZeroOtherNotesAndControllersAreIgnored)
+TEST_P (AllBuses, NoteOffsVelocityZeroOtherNotesAndControllersAreIgnored)
 {
     BlockRunner runner (*plugin, 48000.0, 256);
-    const std::vector<BlockRunner::Note> notes {
+    std::vector<BlockRunner::Note> notes {
         { 10, 36, 100, false }, // note-off
         { 20, 38, 0, true },    // note-on with velocity 0
         { 30, 37, 127, true },  // no voice answers 37
         { 40, 60, 127, true },
         { 50, 127, 127, true },
     };
+    // The second module's notes mean nothing to an edition without it.
+    for (int note : { 35, 39, 46 })
+        if (std::find (edition().notes.begin(), edition().notes.end(), note) == edition().notes.end())
+            notes.push_back ({ 60, note, 127, true });
     const auto out = runner.run (4096, notes);
     for (int ch = 0; ch < out.getNumChannels(); ++ch)
         EXPECT_TRUE (isSilent (out, ch)) << "channel " << ch;
@@ -84,12 +109,12 @@ TEST_F (AllBuses, NoteOffsVelocityZeroOtherNotesAndControllersAreIgnored)
         EXPECT_EQ (block.getMagnitude (ch, 0, 256), 0.0f);
 }
 
-TEST_F (AllBuses, NoteOffsetsAreSampleAccurateAt48k)
+TEST_P (AllBuses, NoteOffsetsAreSampleAccurateAt48k)
 {
     // A generator that keeps no shared state while idle: the same note at
     // another time must give the same samples, shifted.
-    setChoice ("m1_voice1_algorithm", 6, 16);
-    ASSERT_EQ (param ("m1_voice1_algorithm").getCurrentValueAsText(), "Digital+");
+    setAlgorithm (0, "Digital+");
+    ASSERT_EQ (param (edition().soundId (0, "algorithm")).getCurrentValueAsText(), "Digital+");
     settle();
 
     juce::AudioBuffer<float> reference, shifted;
@@ -103,7 +128,7 @@ TEST_F (AllBuses, NoteOffsetsAreSampleAccurateAt48k)
         shifted = runner.run (8192, { { offset, 36, 127 } });
     }
 
-    const int ch = channelOf (1);
+    const int ch = voiceChannel (edition(), 0);
     ASSERT_GT (peak (reference, ch), 1.0e-3f);
     for (int i = 0; i < offset; ++i)
         ASSERT_EQ (shifted.getSample (ch, i), 0.0f) << i;
@@ -111,9 +136,9 @@ TEST_F (AllBuses, NoteOffsetsAreSampleAccurateAt48k)
         ASSERT_EQ (shifted.getSample (ch, i + offset), reference.getSample (ch, i)) << i;
 }
 
-TEST_F (AllBuses, NoteOffsetsLandOnTheirSampleAtOtherRates)
+TEST_P (AllBuses, NoteOffsetsLandOnTheirSampleAtOtherRates)
 {
-    setChoice ("m1_voice1_algorithm", 6, 16);
+    setAlgorithm (0, "Digital+");
     settle();
     for (double rate : { 22050.0, 44100.0, 96000.0 })
     {
@@ -123,7 +148,7 @@ TEST_F (AllBuses, NoteOffsetsLandOnTheirSampleAtOtherRates)
         {
             BlockRunner runner (*plugin, rate, 128);
             const auto out = runner.run (4096, { { offsets[k], 36, 127 } });
-            onsets[k] = firstNonZero (out, channelOf (1));
+            onsets[k] = firstNonZero (out, voiceChannel (edition(), 0));
         }
         ASSERT_GE (onsets[0], 0) << rate;
         // The converter delays by two internal samples; the first non-zero
@@ -133,7 +158,7 @@ TEST_F (AllBuses, NoteOffsetsLandOnTheirSampleAtOtherRates)
     }
 }
 
-TEST_F (AllBuses, MainBusIsHalfTheSumOfTheVoiceBuses)
+TEST_F (TwoModuleAllBuses, MainBusIsHalfTheSumOfTheVoiceBuses)
 {
     BlockRunner runner (*plugin, 44100.0, 333);
     const auto notes = [] {
@@ -175,7 +200,7 @@ namespace
     }
 } // namespace
 
-TEST_F (AllBuses, SendToMainFadesOverSevenMilliseconds)
+TEST_F (TwoModuleAllBuses, SendToMainFadesOverSevenMilliseconds)
 {
     BlockRunner runner (*plugin, 48000.0, 1024);
     runner.run (1024, { { 0, 36, 127 }, { 0, 39, 127 } });
@@ -204,10 +229,14 @@ TEST_F (AllBuses, SendToMainFadesOverSevenMilliseconds)
 namespace
 {
     // Renders two blocks with notes at the start; between them `change` runs.
-    juce::AudioBuffer<float> renderWithChange (juce::AudioPluginInstance& plugin, const std::function<void()>& change)
+    // Voice 1 sounds; with voice buses, so do two of its neighbours.
+    juce::AudioBuffer<float> renderWithChange (const editions::Edition& edition, juce::AudioPluginInstance& plugin,
+                                               const std::function<void()>& change)
     {
         BlockRunner runner (plugin, 48000.0, 1024);
-        const std::vector<BlockRunner::Note> notes { { 0, 36, 127 }, { 0, 35, 127 }, { 0, 38, 127 } };
+        std::vector<BlockRunner::Note> notes { { 0, edition.notes[0], 127 } };
+        if (edition.hasVoiceBuses())
+            notes.insert (notes.end(), { { 0, edition.notes[3], 127 }, { 0, edition.notes[1], 127 } });
         auto first = runner.run (1024, notes);
         change();
         auto second = runner.run (1024);
@@ -239,58 +268,70 @@ namespace
     }
 } // namespace
 
-TEST_F (AllBuses, VolumeOutputGainAndMuteRamps)
+TEST_P (AllBuses, VolumeOutputGainAndMuteRamps)
 {
+    const auto& e = edition();
+    const bool buses = e.hasVoiceBuses();
+    const int voice1 = voiceChannel (e, 0);
     settle();
-    const auto reference = renderWithChange (*plugin, [] {});
+    const auto reference = renderWithChange (e, *plugin, [] {});
 
     {
-        const auto out = renderWithChange (*plugin, [this] { setRaw ("m1_voice1_volume", 0.5f); });
-        expectGainCurve (out, reference, channelOf (1),
+        const auto out = renderWithChange (e, *plugin, [&] { setRaw (e.soundId (0, "volume"), 0.5f); });
+        expectGainCurve (out, reference, voice1,
                          [] (int i) { return i < 336 ? 1.0f - 0.5f * (float) (i + 1) / 336.0f : 0.5f; }, "volume");
-        expectGainCurve (out, reference, channelOf (4), [] (int) { return 1.0f; }, "other voice");
-        setRaw ("m1_voice1_volume", 1.0f);
+        if (buses)
+            expectGainCurve (out, reference, channelOf (4), [] (int) { return 1.0f; }, "other voice");
+        setRaw (e.soundId (0, "volume"), 1.0f);
         settle();
     }
     {
-        const auto out = renderWithChange (*plugin, [this] { setRaw ("brevantox2_global_output_gain", 2.0f); });
-        for (int ch : { 0, channelOf (1), channelOf (2, 1), channelOf (4) })
+        const auto out = renderWithChange (e, *plugin, [&] { setRaw (e.outputGainId(), 2.0f); });
+        const std::vector<int> channels = buses ? std::vector<int> { 0, channelOf (1), channelOf (2, 1), channelOf (4) }
+                                                : std::vector<int> { 0, 1 };
+        for (int ch : channels)
             expectGainCurve (out, reference, ch,
                              [] (int i) { return i < 336 ? 1.0f + (float) (i + 1) / 336.0f : 2.0f; }, "output gain");
-        setRaw ("brevantox2_global_output_gain", 1.0f);
+        setRaw (e.outputGainId(), 1.0f);
         settle();
     }
     {
-        const auto out = renderWithChange (*plugin, [this] { setRaw ("m1_voice1_mute", 1.0f); });
-        expectGainCurve (out, reference, channelOf (1),
+        const auto out = renderWithChange (e, *plugin, [&] { setRaw (e.soundId (0, "mute"), 1.0f); });
+        expectGainCurve (out, reference, voice1,
                          [] (int i) { return i < 288 ? 1.0f - (float) (i + 1) / 288.0f : 0.0f; }, "mute");
         for (int i = 288; i < 1024; ++i)
-            ASSERT_EQ (out.getSample (channelOf (1), 1024 + i), 0.0f) << i;
-        expectGainCurve (out, reference, channelOf (2), [] (int) { return 1.0f; }, "unmuted neighbour");
+            ASSERT_EQ (out.getSample (voice1, 1024 + i), 0.0f) << i;
+        if (buses)
+            expectGainCurve (out, reference, channelOf (2), [] (int) { return 1.0f; }, "unmuted neighbour");
     }
 }
 
-TEST_F (HostedPlugin, RatesAndBlockSizesRenderFiniteAudio)
+TEST_P (HostedPlugin, RatesAndBlockSizesRenderFiniteAudio)
 {
+    const auto& notes = edition().notes;
     for (double rate : { 22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 192000.0 })
         for (int block : { 1, 7, 64, 512, 4096 })
         {
             BlockRunner runner (*plugin, rate, block);
             const auto length = (juce::int64) (rate * 0.3);
-            const auto out = runner.run (length, { { 0, 36, 127 }, { length / 3, 38, 90 }, { length / 2, 46, 127 } });
+            const auto out = runner.run (length, { { 0, notes[0], 127 }, { length / 3, notes[1], 90 },
+                                                   { length / 2, notes.back(), 127 } });
             ASSERT_TRUE (allFinite (out)) << rate << " / " << block;
             EXPECT_GT (peak (out, 0), 0.01f) << rate << " / " << block;
             EXPECT_LE (peak (out, 0), 1.0f) << rate << " / " << block;
         }
 }
 
-TEST (HostedAudio, BlockSizeDoesNotChangeTheAudioAt48k)
+TEST_P (EveryEdition, BlockSizeDoesNotChangeTheAudioAt48k)
 {
     // Fresh instances, so every render starts from the same history.
-    const std::vector<BlockRunner::Note> notes { { 0, 36, 127 }, { 1000, 38, 100 }, { 3333, 42, 80 }, { 5000, 35, 127 },
-                                                 { 7001, 39, 127 }, { 9000, 46, 60 } };
+    std::vector<BlockRunner::Note> notes;
+    const juce::int64 times[] = { 0, 1000, 3333, 5000, 7001, 9000 };
+    const int velocities[] = { 127, 100, 80, 127, 127, 60 };
+    for (size_t k = 0; k < 6; ++k)
+        notes.push_back ({ times[k], edition().notes[k % edition().notes.size()], velocities[k] });
     const auto renderWith = [&] (int block) {
-        auto plugin = loadBuiltPlugin();
+        auto plugin = loadBuiltPlugin (edition());
         BlockRunner runner (*plugin, 48000.0, block);
         return runner.run (12000, notes);
     };
@@ -305,7 +346,7 @@ TEST (HostedAudio, BlockSizeDoesNotChangeTheAudioAt48k)
     }
 }
 
-TEST_F (HostedPlugin, ZeroSampleBlocksChangeNothing)
+TEST_P (HostedPlugin, ZeroSampleBlocksChangeNothing)
 {
     settle();
     juce::AudioBuffer<float> reference;
@@ -334,3 +375,4 @@ TEST_F (HostedPlugin, ZeroSampleBlocksChangeNothing)
         ASSERT_EQ (out.getSample (0, i), reference.getSample (0, i)) << i;
 }
 
+INSTANTIATE_FOR_EVERY_EDITION (AllBuses);

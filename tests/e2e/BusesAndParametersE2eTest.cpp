@@ -13,51 +13,64 @@ namespace
             l.outputBuses.getReference (i) = i == 0 ? juce::AudioChannelSet::stereo() : juce::AudioChannelSet::disabled();
         return l;
     }
-} // namespace
 
-TEST_F (HostedPlugin, SevenOutputBusesWithNamesAndDefaults)
-{
-    const char* names[] = { "Main", "M1 Voice 1", "M1 Voice 2", "M1 Voice 3", "M2 Voice 1", "M2 Voice 2", "M2 Voice 3" };
-    ASSERT_EQ (plugin->getBusCount (false), 7);
-    EXPECT_EQ (plugin->getBusCount (true), 0);
-    for (int i = 0; i < 7; ++i)
-    {
-        auto* bus = plugin->getBus (false, i);
-        ASSERT_NE (bus, nullptr);
-        EXPECT_EQ (bus->getName(), names[i]);
-        EXPECT_EQ (bus->getDefaultLayout(), juce::AudioChannelSet::stereo()) << names[i];
-        EXPECT_EQ (bus->isEnabled(), i == 0) << names[i];
-    }
-    EXPECT_EQ (plugin->getTotalNumOutputChannels(), 2);
-}
-
-TEST_F (HostedPlugin, AcceptedAndRefusedLayouts)
-{
-    struct Case
+    struct LayoutCase
     {
         const char* what;
         std::function<void (Layout&)> change;
         bool accepted;
     };
-    const Case cases[] = {
-        { "stereo main only", [] (Layout&) {}, true },
+
+    void expectLayouts (juce::AudioPluginInstance& plugin, const std::vector<LayoutCase>& cases)
+    {
+        for (const auto& c : cases)
+        {
+            auto layout = stereoMainOnly (plugin);
+            c.change (layout);
+            EXPECT_EQ (plugin.checkBusesLayoutSupported (layout), c.accepted) << c.what;
+        }
+    }
+} // namespace
+
+TEST_P (HostedPlugin, OutputBusesWithNamesAndDefaults)
+{
+    const auto& names = edition().outputBuses;
+    ASSERT_EQ (plugin->getBusCount (false), (int) names.size());
+    EXPECT_EQ (plugin->getBusCount (true), 0);
+    for (int i = 0; i < (int) names.size(); ++i)
+    {
+        auto* bus = plugin->getBus (false, i);
+        ASSERT_NE (bus, nullptr);
+        EXPECT_EQ (bus->getName(), juce::String (names[(size_t) i]));
+        EXPECT_EQ (bus->getDefaultLayout(), juce::AudioChannelSet::stereo()) << names[(size_t) i];
+        EXPECT_EQ (bus->isEnabled(), i == 0) << names[(size_t) i];
+    }
+    EXPECT_EQ (plugin->getTotalNumOutputChannels(), 2);
+    EXPECT_EQ (plugin->getTotalNumInputChannels(), 0);
+}
+
+TEST_P (HostedPlugin, MainOutputTakesMonoOrStereoOnly)
+{
+    expectLayouts (*plugin, {
+        { "stereo main", [] (Layout&) {}, true },
         { "mono main", [] (Layout& l) { l.outputBuses.getReference (0) = juce::AudioChannelSet::mono(); }, true },
+        { "5.1 main", [] (Layout& l) { l.outputBuses.getReference (0) = juce::AudioChannelSet::create5point1(); }, false },
+        { "quad main", [] (Layout& l) { l.outputBuses.getReference (0) = juce::AudioChannelSet::quadraphonic(); }, false },
+        { "a stereo input", [] (Layout& l) { l.inputBuses.add (juce::AudioChannelSet::stereo()); }, false },
+    });
+}
+
+TEST_F (HostedTwoModule, VoiceOutputsTakeStereoOrNothing)
+{
+    expectLayouts (*plugin, {
         { "all voice outputs stereo", [] (Layout& l) { for (int i = 1; i < 7; ++i) l.outputBuses.getReference (i) = juce::AudioChannelSet::stereo(); }, true },
         { "one voice output stereo", [] (Layout& l) { l.outputBuses.getReference (4) = juce::AudioChannelSet::stereo(); }, true },
         { "mono M1 Voice 1", [] (Layout& l) { l.outputBuses.getReference (1) = juce::AudioChannelSet::mono(); }, false },
-        { "5.1 main", [] (Layout& l) { l.outputBuses.getReference (0) = juce::AudioChannelSet::create5point1(); }, false },
         { "quad voice output", [] (Layout& l) { l.outputBuses.getReference (6) = juce::AudioChannelSet::quadraphonic(); }, false },
-    };
-
-    for (const auto& c : cases)
-    {
-        auto layout = stereoMainOnly (*plugin);
-        c.change (layout);
-        EXPECT_EQ (plugin->checkBusesLayoutSupported (layout), c.accepted) << c.what;
-    }
+    });
 }
 
-TEST_F (HostedPlugin, AllBusesCanBeEnabledAndRendered)
+TEST_F (HostedTwoModule, AllBusesCanBeEnabledAndRendered)
 {
     ASSERT_TRUE (brevanto::host::configureBuses (*plugin, true));
     EXPECT_EQ (plugin->getTotalNumOutputChannels(), 14);
@@ -75,7 +88,11 @@ TEST_F (HostedPlugin, AllBusesCanBeEnabledAndRendered)
 
 namespace
 {
-    enum class Kind { norm, normFull, volume, algorithm, mute, lfoSwitch, lfoRate, depth, shape, division, destination, function, attack, decay };
+    enum class Kind
+    {
+        norm, normFull, volume, algorithm, mute, lfoSwitch, lfoRate, depth, shape, division, destination, function,
+        attack, decay, outputGain, velocityAmount, switchOn
+    };
 
     struct Row
     {
@@ -113,7 +130,7 @@ namespace
         const char* suffix;
         const char* name;
         Kind kind;
-        bool lfo; // LFO ids carry the module prefix; function/envelope ids number six voices
+        bool lfo; // LFO ids carry the module's LFO prefix; function/envelope ids number the voices
     };
     const ModRow modRows[] = {
         { "lfo_enable", "LFO Enable", Kind::lfoSwitch, true }, { "lfo_rate", "LFO Rate", Kind::lfoRate, true },
@@ -132,7 +149,9 @@ namespace
         int module;
     };
 
-    std::vector<Expected> expectedHostOrder()
+    // Two modules in turn, each its voice rows then its modulation rows, then
+    // the globals; display names carry the module's name.
+    std::vector<Expected> twoModuleHostOrder()
     {
         std::vector<Expected> list;
         for (int m = 1; m <= 2; ++m)
@@ -148,49 +167,79 @@ namespace
                     list.push_back ({ id, moduleName + "Voice " + std::to_string (v) + " " + r.name, r.kind, m });
                 }
         }
-        list.push_back ({ "brevantox2_global_output_gain", "Output Gain", Kind::volume, 0 });
-        list.push_back ({ "brevantox2_global_velocity_sensitivity", "Velocity Sensitivity", Kind::norm, 0 });
+        list.push_back ({ "brevantox2_global_output_gain", "Output Gain", Kind::outputGain, 0 });
+        list.push_back ({ "brevantox2_global_velocity_sensitivity", "Velocity Sensitivity", Kind::velocityAmount, 0 });
         list.push_back ({ "brevantox2_global_velocity_sensitivity_enabled", "Velocity Sensitivity On", Kind::lfoSwitch, 0 });
-        list.push_back ({ "send_voices_to_main", "Send voices to Main Out", Kind::mute, 0 });
+        list.push_back ({ "send_voices_to_main", "Send voices to Main Out", Kind::switchOn, 0 });
         return list;
     }
 
+    // One module: the voices' main rows, the output gain and velocity amount,
+    // the analog and digital-plus rows, the velocity switch, the mutes, then
+    // every voice's modulation; no module name in the display names.
+    std::vector<Expected> singleModuleHostOrder()
+    {
+        std::vector<Expected> list;
+        const auto voiceRow = [&] (int index) {
+            const auto& r = voiceRows[index];
+            list.push_back ({ std::string ("brevanto_") + r.suffix, r.name, r.kind, 1 });
+        };
+        for (int i = 0; i < 18; ++i)
+            voiceRow (i);
+        list.push_back ({ "brevanto_global_output_gain", "Output Gain", Kind::outputGain, 0 });
+        list.push_back ({ "brevanto_global_velocity_sensitivity", "Velocity Sensitivity", Kind::velocityAmount, 0 });
+        for (int i = 18; i < 30; ++i)
+            voiceRow (i);
+        list.push_back ({ "brevanto_global_velocity_sensitivity_enabled", "Velocity Sensitivity On", Kind::lfoSwitch, 0 });
+        for (int i = 30; i < 33; ++i)
+            voiceRow (i);
+        for (int v = 1; v <= 3; ++v)
+            for (const auto& r : modRows)
+                list.push_back ({ "voice" + std::to_string (v) + "_" + r.suffix, "Voice " + std::to_string (v) + " " + r.name, r.kind, 1 });
+        return list;
+    }
+
+    std::vector<Expected> expectedHostOrder (const editions::Edition& edition)
+    {
+        return edition.numModules == 2 ? twoModuleHostOrder() : singleModuleHostOrder();
+    }
+
     // Default value as the plug-in's own text, and the host's step count.
-    std::pair<std::string, int> defaultTextAndSteps (const Expected& e)
+    std::pair<std::string, int> defaultTextAndSteps (const editions::Edition& edition, const Expected& e)
     {
         constexpr int continuous = 0x7fffffff;
-        if (e.id == "brevantox2_global_velocity_sensitivity")
-            return { "0.00", continuous };
-        if (e.id == "send_voices_to_main")
-            return { "On", 2 };
         switch (e.kind)
         {
-            case Kind::norm:        return { "0.5000000", continuous };
-            case Kind::normFull:    return { "1.0000000", continuous };
-            case Kind::volume:      return { "1.00", continuous };
-            case Kind::algorithm:   return { e.module == 1 ? "Classic Expert" : "Toms", 16 };
-            case Kind::mute:        return { "Off", 2 };
-            case Kind::lfoSwitch:   return { "Off", 2 };
-            case Kind::lfoRate:     return { "1.00", continuous };
-            case Kind::depth:       return { "0.000", continuous };
-            case Kind::shape:       return { "Sine", 6 };
-            case Kind::division:    return { "1/4", 6 };
-            case Kind::destination: return { "Pitch/Tune", 6 };
-            case Kind::function:    return { "LFO", 2 };
-            case Kind::attack:      return { "0.0", continuous };
-            case Kind::decay:       return { "250.0", continuous };
+            case Kind::norm:           return { "0.5000000", continuous };
+            case Kind::normFull:       return { "1.0000000", continuous };
+            case Kind::volume:         return { "1.00", continuous };
+            case Kind::outputGain:     return { "1.00", continuous };
+            case Kind::velocityAmount: return { "0.00", continuous };
+            case Kind::algorithm:
+                return { edition.algorithmNames[(size_t) edition.defaultAlgorithms[(size_t) (e.module - 1) * 3]], 16 };
+            case Kind::mute:           return { "Off", 2 };
+            case Kind::lfoSwitch:      return { "Off", 2 };
+            case Kind::switchOn:       return { "On", 2 };
+            case Kind::lfoRate:        return { edition.numModules == 2 ? "1.00" : "1.000", continuous };
+            case Kind::depth:          return { "0.000", continuous };
+            case Kind::shape:          return { "Sine", 6 };
+            case Kind::division:       return { "1/4", 6 };
+            case Kind::destination:    return { "Pitch/Tune", 6 };
+            case Kind::function:       return { "LFO", 2 };
+            case Kind::attack:         return { "0.0", continuous };
+            case Kind::decay:          return { "250.0", continuous };
         }
         return {};
     }
 } // namespace
 
-TEST_F (HostedPlugin, ParametersInHostOrderWithIdsNamesDefaultsAndSteps)
+TEST_P (HostedPlugin, ParametersInHostOrderWithIdsNamesDefaultsAndSteps)
 {
-    const auto expected = expectedHostOrder();
-    ASSERT_EQ (expected.size(), 148u);
+    const auto expected = expectedHostOrder (edition());
+    ASSERT_EQ ((int) expected.size(), edition().numParameters);
 
     const auto& params = plugin->getParameters();
-    ASSERT_EQ (params.size(), 149) << "148 parameters plus the host's bypass";
+    ASSERT_EQ (params.size(), edition().numParameters + 1) << "the parameters plus the host's bypass";
 
     for (size_t i = 0; i < expected.size(); ++i)
     {
@@ -203,30 +252,36 @@ TEST_F (HostedPlugin, ParametersInHostOrderWithIdsNamesDefaultsAndSteps)
         EXPECT_EQ (p->getName (256).toStdString(), e.name);
         EXPECT_TRUE (p->isAutomatable());
 
-        const auto [text, steps] = defaultTextAndSteps (e);
+        const auto [text, steps] = defaultTextAndSteps (edition(), e);
         EXPECT_EQ (p->getText (p->getDefaultValue(), 256).toStdString(), text);
         EXPECT_EQ (p->getCurrentValueAsText().toStdString(), text);
         EXPECT_EQ (p->getNumSteps(), steps);
     }
 
-    EXPECT_EQ (params[148]->getName (256), "Bypass");
+    EXPECT_EQ (params[edition().numParameters]->getName (256), "Bypass");
 }
 
-TEST_F (HostedPlugin, ParameterRangesThroughTextConversion)
+TEST_P (HostedPlugin, ParameterRangesThroughTextConversion)
 {
     struct Case
     {
-        const char* id;
+        std::string id;
         float normalised;
         const char* text;
     };
-    const Case cases[] = {
-        { "m1_voice1_volume", 0.0f, "0.00" }, { "m1_voice1_volume", 1.0f, "2.00" },
-        { "m2_voice1_lfo_rate", 0.0f, "0.01" }, { "m2_voice1_lfo_rate", 1.0f, "40.00" },
-        { "m1_voice3_lfo_depth", 0.0f, "-1.000" }, { "m1_voice3_lfo_depth", 1.0f, "1.000" },
-        { "voice2_env_attack", 1.0f, "500.0" }, { "voice5_env_decay", 0.0f, "1.0" }, { "voice5_env_decay", 1.0f, "5000.0" },
-        { "m1_voice2_algorithm", 0.0f, "Classic 808" }, { "m1_voice2_algorithm", 1.0f, "Cymbal" },
-        { "brevantox2_global_output_gain", 1.0f, "2.00" },
+    const auto& e = edition();
+    const bool two = e.numModules == 2;
+    const int last = e.numVoices() - 1;
+    const std::vector<Case> cases {
+        { e.soundId (0, "volume"), 0.0f, "0.00" }, { e.soundId (0, "volume"), 1.0f, "2.00" },
+        { e.lfoId (last, "rate"), 0.0f, two ? "0.01" : "0.050" }, { e.lfoId (last, "rate"), 1.0f, two ? "40.00" : "20.000" },
+        { e.lfoId (2, "depth"), 0.0f, "-1.000" }, { e.lfoId (2, "depth"), 1.0f, "1.000" },
+        { e.functionId (1, "env_attack"), 1.0f, "500.0" }, { e.functionId (last, "env_decay"), 0.0f, "1.0" },
+        { e.functionId (last, "env_decay"), 1.0f, "5000.0" },
+        { e.soundId (1, "algorithm"), 0.0f, "Classic 808" }, { e.soundId (1, "algorithm"), 1.0f, "Cymbal" },
+        { e.soundId (1, "algorithm"), 9.0f / 15.0f, two ? "Wood Conga/Tom" : "Clap" },
+        { e.soundId (1, "algorithm"), 12.0f / 15.0f, two ? "Clap" : "Wood Clave" },
+        { e.outputGainId(), 1.0f, "2.00" }, { e.globalId ("velocity_sensitivity"), 1.0f, "1.00" },
     };
     for (const auto& c : cases)
         EXPECT_EQ (param (c.id).getText (c.normalised, 256), c.text) << c.id << " at " << c.normalised;

@@ -52,8 +52,136 @@ namespace
 
     constexpr int kEditorCycles = 200;
     constexpr int kBlockSize = 256;
-    // The plug-in's own editor has a fixed size.
-    constexpr int kOwnEditorWidth = 1160, kOwnEditorHeight = 760;
+
+    // One deliverable through the whole exercise. Returns false when it was
+    // skipped because the plug-in did not give its own editor (whose size is
+    // fixed per edition).
+    bool openAndCloseWhileAutomating (const editions::Edition& edition, std::string& skipReason)
+    {
+        auto plugin = loadBuiltPlugin (edition, 48000.0, kBlockSize);
+        EXPECT_NE (plugin, nullptr);
+        if (plugin == nullptr)
+            return true;
+        EXPECT_TRUE (plugin->hasEditor());
+
+        {
+            std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+            EXPECT_NE (editor, nullptr);
+            if (editor == nullptr)
+                return true;
+            const bool ownEditor = editor->getWidth() == edition.editorWidth && editor->getHeight() == edition.editorHeight;
+            const auto size = juce::String (editor->getWidth()) + " x " + juce::String (editor->getHeight());
+            editor.reset();
+            keepXErrorsNonFatal();
+            if (! ownEditor && std::getenv ("BREVANTO_STRESS_GENERIC_EDITOR") == nullptr)
+            {
+                skipReason += edition.name + " gave an editor of " + size.toStdString() + ", not its own editor: JUCE's "
+                              "generic editor crashes this test (see the top of this file). ";
+                plugin.reset();
+                keepXErrorsNonFatal();
+                return false;
+            }
+        }
+
+        plugin->prepareToPlay (48000.0, kBlockSize);
+
+        // Every parameter but the host's bypass, which would silence the check below.
+        std::vector<juce::AudioProcessorParameter*> automated;
+        for (auto* p : plugin->getParameters())
+            if (p != plugin->getBypassParameter())
+                automated.push_back (p);
+        EXPECT_EQ ((int) automated.size(), edition.numParameters);
+
+        std::atomic<bool> stop { false };
+        std::atomic<int> blocks { 0 }, changes { 0 }, nonFiniteBlocks { 0 };
+        std::atomic<int> blocksWhileOpen { 0 };
+        std::atomic<bool> editorOpen { false };
+
+        std::thread audio ([&] {
+            juce::AudioBuffer<float> buffer (std::max (2, plugin->getTotalNumOutputChannels()), kBlockSize);
+            juce::MidiBuffer midi;
+            juce::Random random (2024);
+            const auto& notes = edition.notes;
+
+            while (! stop.load())
+            {
+                // A handful of automation points per block, with notification, as
+                // a host's automation playback sends them.
+                for (int k = 0; k < 12; ++k)
+                {
+                    automated[(size_t) random.nextInt ((int) automated.size())]->setValueNotifyingHost (random.nextFloat());
+                    ++changes;
+                }
+
+                midi.clear();
+                if (blocks.load() % 4 == 0)
+                    midi.addEvent (juce::MidiMessage::noteOn (1, notes[(size_t) random.nextInt ((int) notes.size())], (juce::uint8) 110),
+                                   random.nextInt (kBlockSize));
+
+                plugin->processBlock (buffer, midi);
+
+                for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+                    for (int i = 0; i < buffer.getNumSamples(); ++i)
+                        if (! std::isfinite (buffer.getSample (ch, i)))
+                        {
+                            ++nonFiniteBlocks;
+                            ch = buffer.getNumChannels();
+                            break;
+                        }
+
+                ++blocks;
+                if (editorOpen.load())
+                    ++blocksWhileOpen;
+            }
+        });
+
+        int opened = 0;
+        for (int cycle = 0; cycle < kEditorCycles; ++cycle)
+        {
+            std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+            if (editor == nullptr)
+            {
+                ADD_FAILURE() << "no editor in cycle " << cycle;
+                break;
+            }
+            ++opened;
+
+            // Every fourth editor goes on screen, which attaches the plug-in's
+            // view to a window; the others are made and destroyed unseen.
+            std::unique_ptr<Window> window;
+            if (cycle % 4 == 0)
+            {
+                window = std::make_unique<Window>();
+                window->setContentNonOwned (editor.get(), true);
+                window->setVisible (true);
+            }
+            editorOpen = true;
+            pumpMessages (cycle % 10 == 0 ? 80 : 5);
+            editorOpen = false;
+
+            if (window != nullptr)
+                window->clearContentComponent();
+            window.reset();
+            editor.reset();
+            keepXErrorsNonFatal();
+        }
+
+        pumpMessages (50);
+        stop = true;
+        audio.join();
+        plugin->releaseResources();
+
+        EXPECT_EQ (opened, kEditorCycles);
+        EXPECT_EQ (nonFiniteBlocks.load(), 0);
+        // The audio thread really ran while editors were open.
+        EXPECT_GT (blocksWhileOpen.load(), kEditorCycles);
+        std::cout << edition.name << ": editor cycles " << opened << ", blocks " << blocks.load() << " (" << blocksWhileOpen.load()
+                  << " with an editor open), parameter changes " << changes.load() << std::endl;
+
+        plugin.reset();
+        keepXErrorsNonFatal();
+        return true;
+    }
 } // namespace
 
 TEST (EditorDuringAutomation, OpenAndCloseWhileTheAudioThreadAppliesParameterChanges)
@@ -61,119 +189,13 @@ TEST (EditorDuringAutomation, OpenAndCloseWhileTheAudioThreadAppliesParameterCha
     keepXErrorsNonFatal();
     ASSERT_NE (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay(), nullptr) << "needs a display (xvfb-run)";
 
-    auto plugin = loadBuiltPlugin (48000.0, kBlockSize);
-    ASSERT_NE (plugin, nullptr);
-    ASSERT_TRUE (plugin->hasEditor());
-
+    std::string skipped;
+    int ran = 0;
+    for (const auto* edition : editions::built())
     {
-        std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
-        ASSERT_NE (editor, nullptr);
-        const bool ownEditor = editor->getWidth() == kOwnEditorWidth && editor->getHeight() == kOwnEditorHeight;
-        const auto size = juce::String (editor->getWidth()) + " x " + juce::String (editor->getHeight());
-        editor.reset();
-        keepXErrorsNonFatal();
-        if (! ownEditor && std::getenv ("BREVANTO_STRESS_GENERIC_EDITOR") == nullptr)
-            GTEST_SKIP() << "the plug-in gave an editor of " << size << ", not its own editor: JUCE's generic editor "
-                            "crashes this test (see the top of this file)";
+        SCOPED_TRACE (edition->name);
+        ran += openAndCloseWhileAutomating (*edition, skipped) ? 1 : 0;
     }
-
-    plugin->prepareToPlay (48000.0, kBlockSize);
-
-    // Every parameter but the host's bypass, which would silence the check below.
-    std::vector<juce::AudioProcessorParameter*> automated;
-    for (auto* p : plugin->getParameters())
-        if (p != plugin->getBypassParameter())
-            automated.push_back (p);
-    ASSERT_GT (automated.size(), 100u);
-
-    std::atomic<bool> stop { false };
-    std::atomic<int> blocks { 0 }, changes { 0 }, nonFiniteBlocks { 0 };
-    std::atomic<int> blocksWhileOpen { 0 };
-    std::atomic<bool> editorOpen { false };
-
-    std::thread audio ([&] {
-        juce::AudioBuffer<float> buffer (std::max (2, plugin->getTotalNumOutputChannels()), kBlockSize);
-        juce::MidiBuffer midi;
-        juce::Random random (2024);
-        const int notes[] = { 36, 38, 42, 35, 39, 46 };
-
-        while (! stop.load())
-        {
-            // A handful of automation points per block, with notification, as
-            // a host's automation playback sends them.
-            for (int k = 0; k < 12; ++k)
-            {
-                automated[(size_t) random.nextInt ((int) automated.size())]->setValueNotifyingHost (random.nextFloat());
-                ++changes;
-            }
-
-            midi.clear();
-            if (blocks.load() % 4 == 0)
-                midi.addEvent (juce::MidiMessage::noteOn (1, notes[random.nextInt (6)], (juce::uint8) 110), random.nextInt (kBlockSize));
-
-            plugin->processBlock (buffer, midi);
-
-            for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-                for (int i = 0; i < buffer.getNumSamples(); ++i)
-                    if (! std::isfinite (buffer.getSample (ch, i)))
-                    {
-                        ++nonFiniteBlocks;
-                        ch = buffer.getNumChannels();
-                        break;
-                    }
-
-            ++blocks;
-            if (editorOpen.load())
-                ++blocksWhileOpen;
-        }
-    });
-
-    int opened = 0;
-    for (int cycle = 0; cycle < kEditorCycles; ++cycle)
-    {
-        std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
-        if (editor == nullptr)
-        {
-            ADD_FAILURE() << "no editor in cycle " << cycle;
-            break;
-        }
-        ++opened;
-
-        // Every fourth editor goes on screen, which attaches the plug-in's
-        // view to a window; the others are made and destroyed unseen.
-        std::unique_ptr<Window> window;
-        if (cycle % 4 == 0)
-        {
-            window = std::make_unique<Window>();
-            window->setContentNonOwned (editor.get(), true);
-            window->setVisible (true);
-        }
-        editorOpen = true;
-        pumpMessages (cycle % 10 == 0 ? 80 : 5);
-        editorOpen = false;
-
-        if (window != nullptr)
-            window->clearContentComponent();
-        window.reset();
-        editor.reset();
-        keepXErrorsNonFatal();
-    }
-
-    pumpMessages (50);
-    stop = true;
-    audio.join();
-    plugin->releaseResources();
-
-    EXPECT_EQ (opened, kEditorCycles);
-    EXPECT_EQ (nonFiniteBlocks.load(), 0);
-    // The audio thread really ran while editors were open.
-    EXPECT_GT (blocksWhileOpen.load(), kEditorCycles);
-    RecordProperty ("editorCycles", opened);
-    RecordProperty ("blocks", blocks.load());
-    RecordProperty ("parameterChanges", changes.load());
-    std::cout << "editor cycles " << opened << ", blocks " << blocks.load() << " (" << blocksWhileOpen.load()
-              << " with an editor open), parameter changes " << changes.load() << std::endl;
-
-    plugin.reset();
-    keepXErrorsNonFatal();
+    if (ran == 0)
+        GTEST_SKIP() << skipped;
 }

@@ -82,17 +82,19 @@ namespace
     const brevanto::host::RenderOptions kTwoSeconds { 48000.0, 512, 2.0, false };
 } // namespace
 
-TEST_F (HostedPlugin, SavedStateRestoresInANewInstanceAndSoundsTheSame)
+TEST_P (HostedPlugin, SavedStateRestoresInANewInstanceAndSoundsTheSame)
 {
-    setRaw ("m1_voice1_algorithm", 4.0f);
-    setRaw ("m1_voice1_tone", 0.2f);
-    setRaw ("m1_voice2_algorithm", 12.0f);
-    setRaw ("m2_voice2_volume", 1.5f);
-    setRaw ("m2_voice1_algorithm", 13.0f);
-    setRaw ("m1_voice3_lfo_enable", 1.0f);
-    setRaw ("m1_voice3_lfo_rate", 5.0f);
-    setRaw ("m1_voice3_lfo_depth", 0.6f);
-    setRaw ("brevantox2_global_output_gain", 0.8f);
+    const auto& e = edition();
+    const int last = e.numVoices() - 1;
+    setRaw (e.soundId (0, "algorithm"), 4.0f);
+    setRaw (e.soundId (0, "tone"), 0.2f);
+    setAlgorithm (1, "Clap");
+    setRaw (e.soundId (last - 1, "volume"), 1.5f);
+    setAlgorithm (last, "Ride");
+    setRaw (e.lfoId (2, "enable"), 1.0f);
+    setRaw (e.lfoId (2, "rate"), 5.0f);
+    setRaw (e.lfoId (2, "depth"), 0.6f);
+    setRaw (e.outputGainId(), 0.8f);
 
     juce::MemoryBlock state;
     plugin->getStateInformation (state);
@@ -101,7 +103,7 @@ TEST_F (HostedPlugin, SavedStateRestoresInANewInstanceAndSoundsTheSame)
     const auto notes = brevanto::host::demoPattern (kTwoSeconds.seconds);
     const auto original = brevanto::host::render (*plugin, notes, kTwoSeconds);
 
-    auto restored = loadBuiltPlugin();
+    auto restored = loadBuiltPlugin (e);
     ASSERT_NE (restored, nullptr);
     restored->setStateInformation (state.getData(), (int) state.getSize());
     EXPECT_EQ (parameterValues (*restored), parameterValues (*plugin));
@@ -113,15 +115,16 @@ TEST_F (HostedPlugin, SavedStateRestoresInANewInstanceAndSoundsTheSame)
     EXPECT_LE (maxDifference (original, copy), 1.0e-6f);
 
     // A default instance sounds different, so the comparison above means something.
-    auto fresh = loadBuiltPlugin();
+    auto fresh = loadBuiltPlugin (e);
     ASSERT_NE (fresh, nullptr);
     EXPECT_GT (maxDifference (original, brevanto::host::render (*fresh, notes, kTwoSeconds)), 0.01f);
 }
 
-TEST_F (HostedPlugin, DamagedStatesLeaveThePluginRunning)
+TEST_P (HostedPlugin, DamagedStatesLeaveThePluginRunning)
 {
-    setRaw ("m1_voice1_tone", 0.3f);
-    setRaw ("m2_voice3_algorithm", 14.0f);
+    const auto& e = edition();
+    setRaw (e.soundId (0, "tone"), 0.3f);
+    setRaw (e.soundId (e.numVoices() - 1, "algorithm"), 14.0f);
     const auto before = parameterValues (*plugin);
     const auto component = componentStateOf (*plugin);
     ASSERT_GT (component.getSize(), 100u);
@@ -140,16 +143,18 @@ TEST_F (HostedPlugin, DamagedStatesLeaveThePluginRunning)
         juce::MemoryBlock component;
         const char* outcome;
     };
+    const juce::String root (e.stateType), other (e.wrongStateType);
     const std::vector<Case> cases {
         { "garbage", garbage, "state restore skipped category=bad_xml" },
         { "truncated", juce::MemoryBlock (component.getData(), component.getSize() / 3), "state restore skipped category=bad_xml" },
         { "wrapper only", juce::MemoryBlock (component.getData(), 8), "state restore skipped category=bad_xml" },
-        { "single-module root", wrapText ("<BrevantoState/>"), "state restore skipped category=wrong_tag" },
-        { "deeply nested", wrapText ("<BrevantoX2State>" + deep), "state restore skipped category=bad_xml" },
-        { "oversized", wrapText ("<BrevantoX2State>" + juce::String::repeatedString ("<a/>", 600000) + "</BrevantoX2State>"),
+        { "the other edition's root", wrapText ("<" + other + "/>"), "state restore skipped category=wrong_tag" },
+        { "deeply nested", wrapText ("<" + root + ">" + deep), "state restore skipped category=bad_xml" },
+        { "oversized", wrapText ("<" + root + ">" + juce::String::repeatedString ("<a/>", 600000) + "</" + root + ">"),
           "state restore skipped category=bad_xml" },
-        { "values out of range", wrapText ("<BrevantoX2State><PARAM id=\"m1_voice1_volume\" value=\"1e30\"/>"
-                                           "<PARAM id=\"m1_voice1_algorithm\" value=\"-7\"/><PARAM id=\"m1_voice1_tone\" value=\"nan\"/></BrevantoX2State>"),
+        { "values out of range", wrapText ("<" + root + "><PARAM id=\"" + e.soundId (0, "volume") + "\" value=\"1e30\"/>"
+                                           "<PARAM id=\"" + e.soundId (0, "algorithm") + "\" value=\"-7\"/><PARAM id=\""
+                                           + e.soundId (0, "tone") + "\" value=\"nan\"/></" + root + ">"),
           "state restore end" },
     };
 
@@ -226,22 +231,23 @@ namespace
     }
 } // namespace
 
-TEST (HostToolStateIn, UnusableStatesStopTheRunWithAMessage)
+TEST_P (EveryEdition, HostToolRefusesUnusableStatesWithAMessage)
 {
+    const auto& e = edition();
     const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("state-in", "");
     ASSERT_TRUE (folder.createDirectory());
-    const auto bundle = builtBundle().getFullPathName();
+    const auto bundle = e.bundle().getFullPathName();
 
     // A state the tool saved itself, with one setting away from its default.
     const auto saved = folder.getChildFile ("saved.state");
     const auto withSetting = folder.getChildFile ("with-setting.wav");
-    const auto run = runHostTool ({ "render", bundle, "--seconds", "0.5", "--set-normalised", "brevantox2_global_output_gain=0.3",
+    const auto run = runHostTool ({ "render", bundle, "--seconds", "0.5", "--set-normalised", juce::String (e.outputGainId()) + "=0.3",
                                     "--out", withSetting.getFullPathName(), "--state-out", saved.getFullPathName() });
     ASSERT_EQ (run.exitCode, 0) << run.output;
     juce::MemoryBlock hostState;
     ASSERT_TRUE (saved.loadFileAsData (hostState));
 
-    auto plugin = loadBuiltPlugin();
+    auto plugin = loadBuiltPlugin (e);
     ASSERT_NE (plugin, nullptr);
     plugin->setStateInformation (hostState.getData(), (int) hostState.getSize());
     const auto component = componentStateOf (*plugin);
@@ -267,6 +273,8 @@ TEST (HostToolStateIn, UnusableStatesStopTheRunWithAMessage)
         juce::String path;
         const char* message;
     };
+    const juce::String otherEdition = "is rejected: it is a state of \"" + e.wrongStateType + "\", not of this plug-in (\""
+                                      + e.stateType + "\")";
     const Case cases[] = {
         { "missing file", folder.getChildFile ("missing.state").getFullPathName(), "cannot read the state file" },
         { "a folder", folder.getFullPathName(), "cannot read the state file" },
@@ -278,8 +286,8 @@ TEST (HostToolStateIn, UnusableStatesStopTheRunWithAMessage)
           "is rejected: it holds no plug-in component state" },
         { "the plug-in's part cut in half", write ("half.state", hostStateWithComponent (halfComponent)),
           "is rejected: its plug-in component state is damaged" },
-        { "a state of the single-module edition", write ("other.state", hostStateWithComponent (wrapText ("<BrevantoState/>"))),
-          "is rejected: it is a state of \"BrevantoState\", not of this plug-in (\"BrevantoX2State\")" },
+        { "a state of the other edition", write ("other.state", hostStateWithComponent (wrapText ("<" + e.wrongStateType + "/>"))),
+          otherEdition.toRawUTF8() },
     };
 
     for (const auto& c : cases)
@@ -296,7 +304,7 @@ TEST (HostToolStateIn, UnusableStatesStopTheRunWithAMessage)
     // The saved state itself is taken, also with its root element in other letter case.
     auto lowerCase = wrapText (juce::AudioProcessor::getXmlFromBinary (component.getData(), (int) component.getSize())
                                    ->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
-                                   .replace ("BrevantoX2State", "brevantox2state"));
+                                   .replace (e.stateType, juce::String (e.stateType).toLowerCase()));
     for (const auto& path : { saved.getFullPathName(), write ("lower-case.state", hostStateWithComponent (lowerCase)) })
     {
         SCOPED_TRACE (path);

@@ -5,12 +5,12 @@
 
 #include <random>
 
-TEST (HostedLifecycle, TenInstancesAtOnce)
+TEST_P (EveryEdition, TenInstancesAtOnce)
 {
     std::vector<std::unique_ptr<juce::AudioPluginInstance>> instances;
     for (int i = 0; i < 10; ++i)
     {
-        instances.push_back (loadBuiltPlugin());
+        instances.push_back (loadBuiltPlugin (edition()));
         ASSERT_NE (instances.back(), nullptr);
     }
     for (auto& p : instances)
@@ -24,7 +24,7 @@ TEST (HostedLifecycle, TenInstancesAtOnce)
         instances.pop_back();
 }
 
-TEST_F (HostedPlugin, PrepareReleaseCyclesWithChangingRatesAndBlocks)
+TEST_P (HostedPlugin, PrepareReleaseCyclesWithChangingRatesAndBlocks)
 {
     struct Step { double rate; int block; };
     const Step steps[] = { { 44100, 512 }, { 48000, 64 }, { 96000, 1024 }, { 22050, 7 }, { 192000, 4096 },
@@ -32,7 +32,7 @@ TEST_F (HostedPlugin, PrepareReleaseCyclesWithChangingRatesAndBlocks)
     for (const auto& s : steps)
     {
         BlockRunner runner (*plugin, s.rate, s.block);
-        const auto out = runner.run ((juce::int64) (s.rate * 0.1), { { 0, 38, 127 }, { 100, 35, 127 } });
+        const auto out = runner.run ((juce::int64) (s.rate * 0.1), { { 0, 38, 127 }, { 100, edition().notes.back(), 127 } });
         ASSERT_TRUE (allFinite (out)) << s.rate;
         EXPECT_GT (peak (out, 0), 0.0f) << s.rate;
     }
@@ -43,7 +43,7 @@ TEST_F (HostedPlugin, PrepareReleaseCyclesWithChangingRatesAndBlocks)
     plugin->releaseResources();
 }
 
-TEST_F (HostedPlugin, UnusualRatesAndBlockLengthsStayFinite)
+TEST_P (HostedPlugin, UnusualRatesAndBlockLengthsStayFinite)
 {
     struct Step { double rate; int block; int render; };
     const Step steps[] = {
@@ -66,7 +66,7 @@ TEST_F (HostedPlugin, UnusualRatesAndBlockLengthsStayFinite)
     }
 }
 
-TEST_F (HostedPlugin, ParameterFuzzWhileProcessingKeepsOutputFinite)
+TEST_P (HostedPlugin, ParameterFuzzWhileProcessingKeepsOutputFinite)
 {
     ASSERT_TRUE (brevanto::host::configureBuses (*plugin, true));
     std::mt19937 rng (1234);
@@ -104,31 +104,32 @@ TEST_F (HostedPlugin, ParameterFuzzWhileProcessingKeepsOutputFinite)
     plugin->releaseResources();
 }
 
-TEST_F (HostedPlugin, NonFiniteParameterValuesFromTheHostAreHarmless)
+TEST_P (HostedPlugin, NonFiniteParameterValuesFromTheHostAreHarmless)
 {
     for (auto* p : plugin->getParameters())
         p->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
-    param ("brevantox2_global_output_gain").setValueNotifyingHost (std::numeric_limits<float>::infinity());
+    param (edition().outputGainId()).setValueNotifyingHost (std::numeric_limits<float>::infinity());
 
     BlockRunner runner (*plugin, 48000.0, 128);
-    const auto out = runner.run (9600, { { 0, 36, 127 }, { 10, 38, 127 }, { 20, 42, 127 }, { 30, 35, 127 } });
+    const auto out = runner.run (9600, { { 0, 36, 127 }, { 10, 38, 127 }, { 20, 42, 127 }, { 30, edition().notes.back(), 127 } });
     EXPECT_TRUE (allFinite (out));
     EXPECT_LE (peak (out, 0), 4.0f);
 }
 
-TEST_F (HostedPlugin, StateRoundTripThroughASecondInstance)
+TEST_P (HostedPlugin, StateRoundTripThroughASecondInstance)
 {
-    setChoice ("m1_voice2_algorithm", 12, 16);
-    setRaw ("m2_voice3_decay", 0.25f);
-    setRaw ("m1_voice1_volume", 1.5f);
-    setNormalised ("m2_voice1_lfo_enable", 1.0f);
+    const auto& e = edition();
+    setAlgorithm (1, "Clap");
+    setRaw (e.soundId (e.numVoices() - 1, "decay"), 0.25f);
+    setRaw (e.soundId (0, "volume"), 1.5f);
+    setNormalised (e.lfoId (e.numVoices() - 3, "enable"), 1.0f);
     settle();
 
     juce::MemoryBlock state;
     plugin->getStateInformation (state);
     ASSERT_GT (state.getSize(), 8u);
 
-    auto second = loadBuiltPlugin();
+    auto second = loadBuiltPlugin (e);
     second->setStateInformation (state.getData(), (int) state.getSize());
 
     const auto& a = plugin->getParameters();
@@ -136,5 +137,5 @@ TEST_F (HostedPlugin, StateRoundTripThroughASecondInstance)
     ASSERT_EQ (a.size(), b.size());
     for (int i = 0; i < a.size() - 1; ++i) // all but the host's bypass
         EXPECT_NEAR (a[i]->getValue(), b[i]->getValue(), 1.0e-6f) << a[i]->getName (100);
-    EXPECT_EQ (b[11]->getCurrentValueAsText(), "Clap");
+    EXPECT_EQ (brevanto::host::findParameter (*second, e.soundId (1, "algorithm"))->getCurrentValueAsText(), "Clap");
 }

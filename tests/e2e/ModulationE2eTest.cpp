@@ -7,10 +7,6 @@
 
 namespace
 {
-    // Module 2, voice 1: "Toms" by default, note 35; its hits repeat
-    // sample for sample when nothing changes.
-    constexpr int kNote = 35;
-
     // A host transport whose tempo the test sets between blocks.
     struct TestPlayHead : juce::AudioPlayHead
     {
@@ -50,41 +46,50 @@ namespace
         return count;
     }
 
-    std::vector<BlockRunner::Note> hits (int count, int spacing, juce::int64 first = 0)
-    {
-        std::vector<BlockRunner::Note> notes;
-        for (int k = 0; k < count; ++k)
-            notes.push_back ({ first + (juce::int64) k * spacing, kNote, 127 });
-        return notes;
-    }
-
+    // The bass voice of the edition's last module, playing "Toms": its hits
+    // repeat sample for sample when nothing changes.
     struct ModulatedVoice : HostedPlugin
     {
         void SetUp() override
         {
             HostedPlugin::SetUp();
-            ASSERT_EQ (param ("m2_voice1_algorithm").getCurrentValueAsText(), "Toms");
-            ASSERT_EQ (param ("voice4_mod_type").getCurrentValueAsText(), "LFO");
+            voice = edition().numVoices() - 3;
+            setAlgorithm (voice, "Toms");
+            settle();
+            ASSERT_EQ (param (edition().soundId (voice, "algorithm")).getCurrentValueAsText(), "Toms");
+            ASSERT_EQ (param (edition().functionId (voice, "mod_type")).getCurrentValueAsText(), "LFO");
         }
+
+        std::string lfoId (const char* suffix) const { return edition().lfoId (voice, suffix); }
 
         void lfo (bool enabled, int destination, int shape, float depth)
         {
-            setNormalised ("m2_voice1_lfo_enable", enabled ? 1.0f : 0.0f);
-            setChoice ("m2_voice1_lfo_destination", destination, 6);
-            setChoice ("m2_voice1_lfo_shape", shape, 6);
-            setRaw ("m2_voice1_lfo_depth", depth);
+            setNormalised (lfoId ("enable"), enabled ? 1.0f : 0.0f);
+            setChoice (lfoId ("destination"), destination, 6);
+            setChoice (lfoId ("shape"), shape, 6);
+            setRaw (lfoId ("depth"), depth);
         }
+
+        std::vector<BlockRunner::Note> hits (int count, int spacing, juce::int64 first = 0) const
+        {
+            std::vector<BlockRunner::Note> notes;
+            for (int k = 0; k < count; ++k)
+                notes.push_back ({ first + (juce::int64) k * spacing, edition().notes[(size_t) voice], 127 });
+            return notes;
+        }
+
+        int voice = 0;
     };
 } // namespace
 
-TEST_F (ModulatedVoice, LfoOnToneMovesTheSoundAndStopsWhenDisabled)
+TEST_P (ModulatedVoice, LfoOnToneMovesTheSoundAndStopsWhenDisabled)
 {
     constexpr int spacing = 12000; // a hit every 250 ms
     constexpr int numHits = 8;     // one LFO period at 0.5 Hz
 
     // Triangle LFO on "Tone/Color" at 0.5 Hz, full depth, not yet enabled.
     lfo (false, 3, 1, 1.0f);
-    setRaw ("m2_voice1_lfo_rate", 0.5f);
+    setRaw (lfoId ("rate"), 0.5f);
 
     BlockRunner runner (*plugin, 48000.0, 512);
     juce::int64 position = 0;
@@ -100,9 +105,9 @@ TEST_F (ModulatedVoice, LfoOnToneMovesTheSoundAndStopsWhenDisabled)
     const auto before = render (2);
     ASSERT_GT (peak (before, 0, spacing, spacing), 1.0e-3f);
 
-    setNormalised ("m2_voice1_lfo_enable", 1.0f);
+    setNormalised (lfoId ("enable"), 1.0f);
     const auto modulated = render (numHits);
-    setNormalised ("m2_voice1_lfo_enable", 0.0f);
+    setNormalised (lfoId ("enable"), 0.0f);
     const auto stopped = render (numHits);
 
     std::vector<float> moved, afterStop;
@@ -127,13 +132,13 @@ TEST_F (ModulatedVoice, LfoOnToneMovesTheSoundAndStopsWhenDisabled)
         EXPECT_LT (afterStop[(size_t) k], 1.0e-4f) << "hit " << k;
 }
 
-TEST_F (ModulatedVoice, SyncedRateFollowsTheHostTempo)
+TEST_P (ModulatedVoice, SyncedRateFollowsTheHostTempo)
 {
     // Square LFO on "Pitch/Tune", synced to quarter notes: each half period
     // the hits alternate between a higher and a lower pitch.
     lfo (true, 1, 4, 1.0f);
-    setNormalised ("m2_voice1_lfo_sync", 1.0f);
-    setChoice ("m2_voice1_lfo_division", 2, 6);
+    setNormalised (lfoId ("sync"), 1.0f);
+    setChoice (lfoId ("division"), 2, 6);
 
     TestPlayHead playHead;
 
@@ -180,3 +185,5 @@ TEST_F (ModulatedVoice, SyncedRateFollowsTheHostTempo)
 
     plugin->setPlayHead (nullptr);
 }
+
+INSTANTIATE_FOR_EVERY_EDITION (ModulatedVoice);

@@ -10,10 +10,6 @@
 
 namespace
 {
-    constexpr int kNotes[6] = { 36, 38, 42, 35, 39, 46 };
-    const char* const kAlgorithmIds[6] = { "m1_voice1_algorithm", "m1_voice2_algorithm", "m1_voice3_algorithm",
-                                           "m2_voice1_algorithm", "m2_voice2_algorithm", "m2_voice3_algorithm" };
-
     // A small deterministic generator for parameter values.
     struct Lcg
     {
@@ -26,15 +22,18 @@ namespace
         int below (int n) { return std::min (n - 1, static_cast<int> (next() * static_cast<float> (n))); }
     };
 
-    struct RenderHash : ::testing::Test
+    // Each edition against its own recorded table.
+    struct RenderHash : ::testing::TestWithParam<const editions::Edition*>
     {
-        renderhash::Table table { BREVANTO_X2_RENDER_HASHES };
+        const editions::Edition& edition() const { return *GetParam(); }
+
+        renderhash::Table table { edition().renderHashes };
 
         void SetUp() override { RENDER_HASH_SKIP_ON_OTHER_CPUS(); }
 
-        static std::unique_ptr<juce::AudioPluginInstance> load (bool allBuses = true)
+        std::unique_ptr<juce::AudioPluginInstance> load (bool allBuses = true) const
         {
-            auto plugin = loadBuiltPlugin();
+            auto plugin = loadBuiltPlugin (edition());
             if (plugin != nullptr)
             {
                 EXPECT_TRUE (brevanto::host::configureBuses (*plugin, allBuses));
@@ -42,17 +41,19 @@ namespace
             return plugin;
         }
 
-        static void set (juce::AudioPluginInstance& plugin, const char* id, float normalised)
+        static void set (juce::AudioPluginInstance& plugin, const std::string& id, float normalised)
         {
             auto* p = brevanto::host::findParameter (plugin, id);
             ASSERT_NE (p, nullptr) << id;
             p->setValueNotifyingHost (normalised);
         }
 
-        static void setAlgorithm (juce::AudioPluginInstance& plugin, int slot, int algorithm)
+        void setAlgorithm (juce::AudioPluginInstance& plugin, int voice, int algorithm) const
         {
-            set (plugin, kAlgorithmIds[slot], static_cast<float> (algorithm) / 15.0f);
+            set (plugin, edition().soundId (voice, "algorithm"), static_cast<float> (algorithm) / 15.0f);
         }
+
+        int numVoices() const { return edition().numVoices(); }
 
         // Every parameter but bypass to a random value; mutes mostly off so
         // that the voices are heard.
@@ -71,27 +72,31 @@ namespace
             }
         }
 
-        static juce::AudioBuffer<float> render (juce::AudioPluginInstance& plugin, double rate, int block, double seconds,
-                                                const std::function<void (int)>& beforeBlock = {})
+        // The groove's six parts on the edition's voices (repeated when it has three).
+        juce::AudioBuffer<float> render (juce::AudioPluginInstance& plugin, double rate, int block, double seconds,
+                                         const std::function<void (int)>& beforeBlock = {}) const
         {
-            return renderhash::renderGroove (plugin, rate, block, seconds, kNotes, beforeBlock);
+            int notes[6];
+            for (size_t k = 0; k < 6; ++k)
+                notes[k] = edition().notes[k % edition().notes.size()];
+            return renderhash::renderGroove (plugin, rate, block, seconds, notes, beforeBlock);
         }
     };
 } // namespace
 
-TEST_F (RenderHash, EveryAlgorithmOnEverySlot)
+TEST_P (RenderHash, EveryAlgorithmOnEverySlot)
 {
     for (int algorithm = 0; algorithm < 16; ++algorithm)
     {
         auto plugin = load();
         ASSERT_NE (plugin, nullptr);
-        for (int slot = 0; slot < 6; ++slot)
-            setAlgorithm (*plugin, slot, algorithm);
+        for (int voice = 0; voice < numVoices(); ++voice)
+            setAlgorithm (*plugin, voice, algorithm);
         table.check ("algorithm-" + std::to_string (algorithm), render (*plugin, 48000.0, 512, 2.0));
     }
 }
 
-TEST_F (RenderHash, RatesAndBlockSizes)
+TEST_P (RenderHash, RatesAndBlockSizes)
 {
     struct Case { double rate; int block; double seconds; };
     const Case cases[] = {
@@ -110,7 +115,7 @@ TEST_F (RenderHash, RatesAndBlockSizes)
     }
 }
 
-TEST_F (RenderHash, RandomSoundsWithModulation)
+TEST_P (RenderHash, RandomSoundsWithModulation)
 {
     // Random values for every parameter cover the patch words of every
     // algorithm, both modulation kinds and every destination over the seeds.
@@ -123,37 +128,36 @@ TEST_F (RenderHash, RandomSoundsWithModulation)
     }
 }
 
-TEST_F (RenderHash, ModulationOnEveryVoice)
+TEST_P (RenderHash, ModulationOnEveryVoice)
 {
     // Each voice modulated, half by LFO (one of them retriggered), half by
     // envelope, at a rate that needs resampling.
     auto plugin = load();
     ASSERT_NE (plugin, nullptr);
     const int algorithms[6] = { 0, 3, 7, 8, 13, 15 };
-    for (int slot = 0; slot < 6; ++slot)
-        setAlgorithm (*plugin, slot, algorithms[slot]);
-    for (int voice = 1; voice <= 6; ++voice)
+    for (int k = 0; k < numVoices(); ++k)
+        setAlgorithm (*plugin, k, algorithms[k]);
+    const auto& e = edition();
+    for (int voice = 1; voice <= numVoices(); ++voice)
     {
-        const auto module = juce::String ("m") + juce::String (voice <= 3 ? 1 : 2);
-        const auto lfo = module + "_voice" + juce::String ((voice - 1) % 3 + 1) + "_lfo_";
-        const auto mod = "voice" + juce::String (voice) + "_";
+        const int k = voice - 1;
         const bool useEnvelope = voice % 2 == 0;
-        set (*plugin, (mod + "mod_type").toRawUTF8(), useEnvelope ? 1.0f : 0.0f);
-        set (*plugin, (lfo + "enable").toRawUTF8(), 1.0f);
-        set (*plugin, (lfo + "rate").toRawUTF8(), 0.15f * static_cast<float> (voice));
-        set (*plugin, (lfo + "depth").toRawUTF8(), voice % 3 == 0 ? 0.1f : 0.9f);
-        set (*plugin, (lfo + "shape").toRawUTF8(), static_cast<float> (voice % 5) / 4.0f);
-        set (*plugin, (lfo + "destination").toRawUTF8(), static_cast<float> (voice) / 7.0f);
-        set (*plugin, (lfo + "reset").toRawUTF8(), voice == 3 ? 1.0f : 0.0f);
-        set (*plugin, (mod + "env_attack").toRawUTF8(), 0.1f);
-        set (*plugin, (mod + "env_decay").toRawUTF8(), 0.4f);
-        set (*plugin, (mod + "env_depth").toRawUTF8(), voice == 4 ? 0.05f : 0.95f);
-        set (*plugin, (mod + "env_destination").toRawUTF8(), static_cast<float> (6 - voice) / 6.0f);
+        set (*plugin, e.functionId (k, "mod_type"), useEnvelope ? 1.0f : 0.0f);
+        set (*plugin, e.lfoId (k, "enable"), 1.0f);
+        set (*plugin, e.lfoId (k, "rate"), 0.15f * static_cast<float> (voice));
+        set (*plugin, e.lfoId (k, "depth"), voice % 3 == 0 ? 0.1f : 0.9f);
+        set (*plugin, e.lfoId (k, "shape"), static_cast<float> (voice % 5) / 4.0f);
+        set (*plugin, e.lfoId (k, "destination"), static_cast<float> (voice) / 7.0f);
+        set (*plugin, e.lfoId (k, "reset"), voice == 3 ? 1.0f : 0.0f);
+        set (*plugin, e.functionId (k, "env_attack"), 0.1f);
+        set (*plugin, e.functionId (k, "env_decay"), 0.4f);
+        set (*plugin, e.functionId (k, "env_depth"), voice == 4 ? 0.05f : 0.95f);
+        set (*plugin, e.functionId (k, "env_destination"), static_cast<float> (6 - voice) / 6.0f);
     }
     table.check ("modulation-44100", render (*plugin, 44100.0, 96, 4.0));
 }
 
-TEST_F (RenderHash, AutomationDuringPlayback)
+TEST_P (RenderHash, AutomationDuringPlayback)
 {
     // Parameters change between blocks while the voices ring: ramps,
     // mute fades and the declick of algorithm changes.
@@ -173,31 +177,43 @@ TEST_F (RenderHash, AutomationDuringPlayback)
                     p->setValueNotifyingHost (random.next());
             }
             if (index % 17 == 0)
-                setAlgorithm (*plugin, random.below (6), random.below (16));
+            {
+                // Draws for six voices whatever the edition has, in the
+                // order the recorded tables were made with.
+                const int algorithm = random.below (16);
+                const int voice = random.below (6);
+                if (voice < numVoices())
+                    setAlgorithm (*plugin, voice, algorithm);
+            }
         });
         table.check ("automation-" + std::to_string (c.seed), out);
     }
 }
 
-TEST_F (RenderHash, VelocitySensitivityAndMixer)
+TEST_P (RenderHash, VelocitySensitivityAndMixer)
 {
     auto plugin = load();
     ASSERT_NE (plugin, nullptr);
-    set (*plugin, "brevantox2_global_velocity_sensitivity_enabled", 1.0f);
-    set (*plugin, "brevantox2_global_velocity_sensitivity", 0.8f);
-    set (*plugin, "brevantox2_global_output_gain", 0.7f);
-    set (*plugin, "m1_voice2_volume", 0.9f);
-    set (*plugin, "m2_voice3_volume", 0.2f);
-    set (*plugin, "m2_voice1_mute", 1.0f);
+    const auto& e = edition();
+    const int last = numVoices() - 1;
+    set (*plugin, e.globalId ("velocity_sensitivity_enabled"), 1.0f);
+    set (*plugin, e.globalId ("velocity_sensitivity"), 0.8f);
+    set (*plugin, e.outputGainId(), 0.7f);
+    set (*plugin, e.soundId (1, "volume"), 0.9f);
+    set (*plugin, e.soundId (last, "volume"), 0.2f);
+    set (*plugin, e.soundId (last - 2, "mute"), 1.0f);
     table.check ("velocity-and-mixer", render (*plugin, 48000.0, 512, 2.0));
 
-    set (*plugin, "send_voices_to_main", 0.0f);
-    table.check ("send-off", render (*plugin, 48000.0, 512, 1.0));
+    if (e.hasSendToMain)
+    {
+        set (*plugin, "send_voices_to_main", 0.0f);
+        table.check ("send-off", render (*plugin, 48000.0, 512, 1.0));
+    }
 }
 
-TEST_F (RenderHash, MonoMainOnly)
+TEST_P (RenderHash, MonoMainOnly)
 {
-    auto plugin = loadBuiltPlugin();
+    auto plugin = loadBuiltPlugin (edition());
     ASSERT_NE (plugin, nullptr);
     auto layout = plugin->getBusesLayout();
     layout.outputBuses.getReference (0) = juce::AudioChannelSet::mono();
@@ -208,7 +224,7 @@ TEST_F (RenderHash, MonoMainOnly)
     table.check ("mono-main", render (*plugin, 44100.0, 512, 2.0));
 }
 
-TEST_F (RenderHash, StateRestore)
+TEST_P (RenderHash, StateRestore)
 {
     juce::MemoryBlock state;
     {
@@ -223,3 +239,5 @@ TEST_F (RenderHash, StateRestore)
     plugin->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
     table.check ("state-restore", render (*plugin, 48000.0, 512, 2.0));
 }
+
+INSTANTIATE_FOR_EVERY_EDITION (RenderHash);

@@ -4,37 +4,37 @@
 // JUCE's VST3 hosting.
 
 #include "BrevantoHostSupport.h"
+#include "Editions.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-inline juce::File builtBundle()
-{
-    return juce::File (BREVANTO_X2_BUNDLE_PATH);
-}
-
-inline std::unique_ptr<juce::AudioPluginInstance> loadBuiltPlugin (double rate = 48000.0, int block = 512,
+inline std::unique_ptr<juce::AudioPluginInstance> loadBuiltPlugin (const editions::Edition& edition,
+                                                                   double rate = 48000.0, int block = 512,
                                                                    juce::PluginDescription* description = nullptr)
 {
     juce::String error;
-    auto p = brevanto::host::loadPlugin (builtBundle(), rate, block, error, description);
+    auto p = brevanto::host::loadPlugin (edition.bundle(), rate, block, error, description);
     EXPECT_NE (p, nullptr) << error;
     return p;
 }
 
-struct HostedPlugin : ::testing::Test
+// One hosted instance of an edition's bundle.
+struct HostedEdition : ::testing::Test
 {
+    virtual const editions::Edition& edition() const = 0;
+
     void SetUp() override
     {
-        plugin = loadBuiltPlugin (48000.0, 512, &description);
+        plugin = loadBuiltPlugin (edition(), 48000.0, 512, &description);
         ASSERT_NE (plugin, nullptr);
     }
 
     void TearDown() override { plugin.reset(); }
 
-    juce::AudioProcessorParameter& param (const char* id)
+    juce::AudioProcessorParameter& param (const std::string& id)
     {
         auto* p = brevanto::host::findParameter (*plugin, id);
         EXPECT_NE (p, nullptr) << id;
@@ -42,18 +42,24 @@ struct HostedPlugin : ::testing::Test
     }
 
     // Sets a parameter from a plain (unnormalised) value through its text.
-    void setRaw (const char* id, float value)
+    void setRaw (const std::string& id, float value)
     {
         auto& p = param (id);
         p.setValueNotifyingHost (p.getValueForText (juce::String (value)));
     }
 
-    void setNormalised (const char* id, float value) { param (id).setValueNotifyingHost (value); }
+    void setNormalised (const std::string& id, float value) { param (id).setValueNotifyingHost (value); }
 
     // Sets a choice parameter to an index.
-    void setChoice (const char* id, int index, int numChoices)
+    void setChoice (const std::string& id, int index, int numChoices)
     {
         param (id).setValueNotifyingHost ((float) index / (float) (numChoices - 1));
+    }
+
+    // Sets a voice's algorithm by its name.
+    void setAlgorithm (int voice, const std::string& algorithmName)
+    {
+        setChoice (edition().soundId (voice, "algorithm"), edition().algorithmIndex (algorithmName), 16);
     }
 
     // Runs one short preparation so pending parameter changes reach the
@@ -70,6 +76,25 @@ struct HostedPlugin : ::testing::Test
 
     std::unique_ptr<juce::AudioPluginInstance> plugin;
     juce::PluginDescription description;
+};
+
+// Behaviour every deliverable shares: runs once per built edition
+// (INSTANTIATE_FOR_EVERY_EDITION in each file that uses it).
+struct HostedPlugin : HostedEdition, ::testing::WithParamInterface<const editions::Edition*>
+{
+    const editions::Edition& edition() const override { return *GetParam(); }
+};
+
+// What only the two-module deliverable has.
+struct HostedTwoModule : HostedEdition
+{
+    const editions::Edition& edition() const override { return editions::twoModule(); }
+};
+
+// A fresh instance per render, once per built edition.
+struct EveryEdition : ::testing::TestWithParam<const editions::Edition*>
+{
+    const editions::Edition& edition() const { return *GetParam(); }
 };
 
 // Drives a hosted plug-in block by block with notes at chosen samples.
@@ -129,6 +154,13 @@ struct BlockRunner
     int numChannels = 2;
     juce::int64 position = 0;
 };
+
+// The channel on which a voice is heard on its own: its voice bus when the
+// edition has voice buses (all enabled, stereo), else the main output.
+inline int voiceChannel (const editions::Edition& edition, int voice)
+{
+    return edition.hasVoiceBuses() ? 2 * (voice + 1) : 0;
+}
 
 inline bool allFinite (const juce::AudioBuffer<float>& b)
 {

@@ -4,6 +4,7 @@
 
 #include "Vst3RawHost.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -39,7 +40,7 @@ TEST_F (Vst3Processing, EmptyAndFlushCallsAreHarmless)
     const Case cases[] = {
         { "no samples, no buses, null buffers", 0, false, false },
         { "parameter flush: no samples, no buses, one change", 0, false, true },
-        { "no samples, all buses with buffers", kNumOutputBuses, true, false },
+        { "no samples, all buses with buffers", numOutputBuses(), true, false },
         { "no samples, main bus only", 1, true, true },
     };
 
@@ -52,7 +53,7 @@ TEST_F (Vst3Processing, EmptyAndFlushCallsAreHarmless)
         data.numSamples = 0;
         data.numOutputs = c.numOutputs;
         data.outputs = c.buffers ? renderer.buses.data() : nullptr;
-        for (int b = 0; b < kNumOutputBuses; ++b)
+        for (int b = 0; b < numOutputBuses(); ++b)
         {
             renderer.pointers[(size_t) b] = { renderer.storage[(size_t) b][0].data(), renderer.storage[(size_t) b][1].data() };
             renderer.buses[(size_t) b].numChannels = 2;
@@ -109,8 +110,10 @@ TEST_F (Vst3Processing, EachDrumNoteSoundsOnTheMainBus)
         int note;
         bool sounds;
     };
-    const Case cases[] = { { 36, true }, { 38, true }, { 42, true }, { 35, true }, { 39, true }, { 46, true },
-                           { 37, false }, { 60, false }, { 127, false } };
+    std::vector<Case> cases { { 37, false }, { 60, false }, { 127, false } };
+    const auto& notes = bundleUnderTest().notes;
+    for (int note : { 36, 38, 42, 35, 39, 46 })
+        cases.push_back ({ note, std::find (notes.begin(), notes.end(), note) != notes.end() });
 
     for (const auto& c : cases)
     {
@@ -233,8 +236,8 @@ TEST_F (Vst3Processing, BypassSilencesAndReturns)
 TEST_F (Vst3Processing, ProcessContextsFromOddHosts)
 {
     ParameterChanges changes;
-    for (const char* title : { "Module 1 Voice 1 LFO Enable", "Module 1 Voice 1 LFO Sync", "Module 1 Voice 1 LFO Depth" })
-        changes.add (instance.parameterId (title), 1.0);
+    for (const char* title : { "Voice 1 LFO Enable", "Voice 1 LFO Sync", "Voice 1 LFO Depth" })
+        changes.add (instance.parameterId (bundleUnderTest().moduleTitle + title), 1.0);
     ASSERT_EQ (renderer.process (512, nullptr, &changes), kResultOk);
 
     struct Case
@@ -286,16 +289,16 @@ TEST_F (Vst3Processing, InactiveBusesWithoutBuffers)
         bool nullEntries;
     };
     const Case cases[] = {
-        { "null channel arrays, two channels each", kNumOutputBuses, 2, false },
-        { "null channel arrays, no channels", kNumOutputBuses, 0, false },
-        { "arrays of null channel pointers", kNumOutputBuses, 2, true },
+        { "null channel arrays, two channels each", numOutputBuses(), 2, false },
+        { "null channel arrays, no channels", numOutputBuses(), 0, false },
+        { "arrays of null channel pointers", numOutputBuses(), 2, true },
         { "only the main bus passed", 1, 2, false },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        for (int b = 1; b < kNumOutputBuses; ++b)
+        for (int b = 1; b < numOutputBuses(); ++b)
         {
             renderer.provided[(size_t) b] = false;
             renderer.channels[(size_t) b] = c.channelsOfInactive;
@@ -327,7 +330,7 @@ TEST_F (Vst3Processing, NonFiniteAndOutOfRangeParameterValuesKeepTheAudioFinite)
                 changes.add (p.id, value);
         ASSERT_EQ (renderer.process (512, nullptr, &changes), kResultOk);
         renderer.clearHistory();
-        renderer.renderNotes (9600, 512, { 36, 38, 42, 35, 39, 46 });
+        renderer.renderNotes (9600, 512, bundleUnderTest().notes);
         EXPECT_TRUE (renderer.historyFinite (0));
     }
 }
@@ -367,7 +370,7 @@ TEST (Vst3OverlongBlocks, ProcessedInPiecesOfTheAnnouncedSize)
         // voices share across instances, so both play the same noise.
         auto play = [&] (bool inPieces) {
             Instance instance (Connection::none);
-            for (int b = 1; b < kNumOutputBuses; ++b)
+            for (int b = 1; b < numOutputBuses(); ++b)
                 EXPECT_EQ (instance.component->activateBus (kAudio, kOutput, b, true), kResultTrue);
             instance.start (48000.0, c.announced);
             Renderer host (*instance.processor, std::max (c.sent, c.announced));
@@ -381,7 +384,7 @@ TEST (Vst3OverlongBlocks, ProcessedInPiecesOfTheAnnouncedSize)
                     continue;
                 }
                 render (host, done, length);
-                for (int b = 0; b < kNumOutputBuses; ++b)
+                for (int b = 0; b < numOutputBuses(); ++b)
                     for (int ch = 0; ch < kMaxChannels; ++ch)
                         EXPECT_EQ (host.pointers[(size_t) b][(size_t) ch], host.storage[(size_t) b][(size_t) ch].data())
                             << "channel pointer " << ch << " of bus " << b << " was not given back";
@@ -393,7 +396,7 @@ TEST (Vst3OverlongBlocks, ProcessedInPiecesOfTheAnnouncedSize)
         const auto expected = play (true);
         const auto got = play (false);
 
-        for (int b = 0; b < kNumOutputBuses; ++b)
+        for (int b = 0; b < numOutputBuses(); ++b)
         {
             SCOPED_TRACE ("bus " + std::to_string (b));
             for (int ch = 0; ch < kMaxChannels; ++ch)

@@ -9,14 +9,12 @@ using namespace vst3raw;
 
 namespace
 {
-    const char* const outputBusNames[kNumOutputBuses] = {
-        "Main", "M1 Voice 1", "M1 Voice 2", "M1 Voice 3", "M2 Voice 1", "M2 Voice 2", "M2 Voice 3"
-    };
+    const std::string& outputBusName (int bus) { return bundleUnderTest().outputBuses[(size_t) bus]; }
 
     std::vector<SpeakerArrangement> currentArrangements (IAudioProcessor& processor)
     {
         std::vector<SpeakerArrangement> result;
-        for (int32 i = 0; i < kNumOutputBuses; ++i)
+        for (int32 i = 0; i < numOutputBuses(); ++i)
         {
             SpeakerArrangement arr = 0;
             EXPECT_EQ (processor.getBusArrangement (kOutput, i, arr), kResultTrue) << "bus " << i;
@@ -32,18 +30,18 @@ TEST (Vst3Component, BusCountsAndInfos)
     auto& component = *instance.component;
 
     EXPECT_EQ (component.getBusCount (kAudio, kInput), 0);
-    EXPECT_EQ (component.getBusCount (kAudio, kOutput), kNumOutputBuses);
+    EXPECT_EQ (component.getBusCount (kAudio, kOutput), numOutputBuses());
     EXPECT_EQ (component.getBusCount (kEvent, kInput), 1);
     EXPECT_EQ (component.getBusCount (kEvent, kOutput), 0);
 
-    for (int32 i = 0; i < kNumOutputBuses; ++i)
+    for (int32 i = 0; i < numOutputBuses(); ++i)
     {
-        SCOPED_TRACE (outputBusNames[i]);
+        SCOPED_TRACE (outputBusName (i));
         BusInfo info {};
         ASSERT_EQ (component.getBusInfo (kAudio, kOutput, i, info), kResultTrue);
         EXPECT_EQ (info.mediaType, kAudio);
         EXPECT_EQ (info.direction, kOutput);
-        EXPECT_EQ (toUtf8 (info.name), outputBusNames[i]);
+        EXPECT_EQ (toUtf8 (info.name), outputBusName (i));
         EXPECT_EQ (info.channelCount, 2);
         EXPECT_EQ ((info.flags & BusInfo::kDefaultActive) != 0, i == 0);
         EXPECT_EQ (info.flags & BusInfo::kIsControlVoltage, 0u);
@@ -63,7 +61,7 @@ TEST (Vst3Component, BusCountsAndInfos)
 
     // Indices that do not exist are refused.
     BusInfo none {};
-    EXPECT_NE (component.getBusInfo (kAudio, kOutput, kNumOutputBuses, none), kResultTrue);
+    EXPECT_NE (component.getBusInfo (kAudio, kOutput, numOutputBuses(), none), kResultTrue);
     EXPECT_NE (component.getBusInfo (kAudio, kOutput, -1, none), kResultTrue);
     EXPECT_NE (component.getBusInfo (kAudio, kInput, 0, none), kResultTrue);
     EXPECT_NE (component.getBusInfo (kEvent, kOutput, 0, none), kResultTrue);
@@ -79,12 +77,12 @@ TEST (Vst3Component, BusCountsAndInfos)
 TEST (Vst3Component, VoiceOutputsAreInstrumentOutputsOffByDefault)
 {
     Instance instance (Connection::none);
-    for (int32 i = 0; i < kNumOutputBuses; ++i)
+    for (int32 i = 0; i < numOutputBuses(); ++i)
     {
         BusInfo info {};
         ASSERT_EQ (instance.component->getBusInfo (kAudio, kOutput, i, info), kResultTrue);
-        EXPECT_EQ (info.busType, kMain) << outputBusNames[i];
-        EXPECT_EQ ((info.flags & BusInfo::kDefaultActive) != 0, i == 0) << outputBusNames[i];
+        EXPECT_EQ (info.busType, kMain) << outputBusName (i);
+        EXPECT_EQ ((info.flags & BusInfo::kDefaultActive) != 0, i == 0) << outputBusName (i);
     }
 }
 
@@ -95,10 +93,10 @@ TEST (Vst3Component, ActivationAndBusSwitching)
     auto& processor = *instance.processor;
 
     // Every output bus can be switched while inactive; wrong ones are refused.
-    for (int32 i = 0; i < kNumOutputBuses; ++i)
-        EXPECT_EQ (component.activateBus (kAudio, kOutput, i, true), kResultTrue) << outputBusNames[i];
+    for (int32 i = 0; i < numOutputBuses(); ++i)
+        EXPECT_EQ (component.activateBus (kAudio, kOutput, i, true), kResultTrue) << outputBusName (i);
     EXPECT_EQ (component.activateBus (kEvent, kInput, 0, true), kResultTrue);
-    EXPECT_NE (component.activateBus (kAudio, kOutput, kNumOutputBuses, true), kResultTrue);
+    EXPECT_NE (component.activateBus (kAudio, kOutput, numOutputBuses(), true), kResultTrue);
     EXPECT_NE (component.activateBus (kAudio, kInput, 0, true), kResultTrue);
     EXPECT_NE (component.activateBus (kEvent, kOutput, 0, true), kResultTrue);
 
@@ -110,19 +108,19 @@ TEST (Vst3Component, ActivationAndBusSwitching)
     for (int round = 0; round < 3; ++round)
     {
         SCOPED_TRACE (round);
-        for (int32 i = 1; i < kNumOutputBuses; ++i)
+        for (int32 i = 1; i < numOutputBuses(); ++i)
             ASSERT_EQ (component.activateBus (kAudio, kOutput, i, voiceBusesOn[round]), kResultTrue);
         ProcessSetup setup { kRealtime, kSample32, 256, rates[round] };
         ASSERT_EQ (processor.setupProcessing (setup), kResultOk);
         ASSERT_EQ (component.setActive (true), kResultOk);
 
         Renderer renderer (processor, 256);
-        for (int32 i = 1; i < kNumOutputBuses; ++i)
+        for (int32 i = 1; i < numOutputBuses(); ++i)
             renderer.provided[(size_t) i] = voiceBusesOn[round];
-        renderer.renderNotes (4096, 256, { 36, 46 });
+        renderer.renderNotes (4096, 256, { 36, bundleUnderTest().notes.back() });
         EXPECT_GT (renderer.historyPeak (0), 0.0f);
         EXPECT_TRUE (renderer.historyFinite (0));
-        if (voiceBusesOn[round])
+        if (voiceBusesOn[round] && numOutputBuses() == 7)
         {
             // Note 46 plays M2 Voice 3 (bus 6); nothing plays M1 Voice 2 (bus 2).
             EXPECT_GT (renderer.historyPeak (6), 0.0f);
@@ -163,7 +161,8 @@ TEST (Vst3Component, EventBusSwitchesNotesOnAndOff)
 TEST (Vst3Component, SpeakerArrangements)
 {
     using namespace SpeakerArr;
-    const SpeakerArrangement stereo7[kNumOutputBuses] = { kStereo, kStereo, kStereo, kStereo, kStereo, kStereo, kStereo };
+    const std::vector<SpeakerArrangement> allStereo ((size_t) numOutputBuses(), kStereo);
+    const bool voiceBuses = numOutputBuses() > 1;
 
     enum Answer { accept, refuse, either };
     struct Case
@@ -174,22 +173,26 @@ TEST (Vst3Component, SpeakerArrangements)
         SpeakerArrangement mainAfter; // what the main bus reports afterwards
     };
     auto with = [&] (int bus, SpeakerArrangement arr) {
-        std::vector<SpeakerArrangement> v (stereo7, stereo7 + kNumOutputBuses);
+        auto v = allStereo;
         v[(size_t) bus] = arr;
         return v;
     };
-    const Case cases[] = {
+    std::vector<Case> cases {
         { "all stereo", {}, with (0, kStereo), accept, kStereo },
         { "mono main", {}, with (0, kMono), accept, kMono },
         { "main only, stereo", {}, { kStereo }, accept, kStereo },
         { "main only, mono", {}, { kMono }, accept, kMono },
-        { "mono voice output", {}, with (3, kMono), refuse, kStereo },
         { "5.1 main", {}, with (0, k51), refuse, kStereo },
-        { "quad voice output", {}, with (6, k40Music), refuse, kStereo },
+        { "quad main", {}, with (0, k40Music), refuse, kStereo },
         // Buses that do not exist: whatever the answer, nothing may change.
         { "an input the plug-in does not have", { kStereo }, with (0, kStereo), either, kStereo },
-        { "eight outputs", {}, [&] { auto v = with (0, kMono); v.push_back (kStereo); return v; }(), either, kStereo },
+        { "one output more than the plug-in has", {}, [&] { auto v = with (0, kMono); v.push_back (kStereo); return v; }(), either, kStereo },
     };
+    if (voiceBuses)
+    {
+        cases.push_back ({ "mono voice output", {}, with (3, kMono), refuse, kStereo });
+        cases.push_back ({ "quad voice output", {}, with (6, k40Music), refuse, kStereo });
+    }
 
     for (const auto& c : cases)
     {
@@ -207,8 +210,8 @@ TEST (Vst3Component, SpeakerArrangements)
         // The plug-in reports what it settled on ...
         auto settled = currentArrangements (processor);
         EXPECT_EQ (settled[0], c.mainAfter);
-        for (int32 i = 1; i < kNumOutputBuses; ++i)
-            EXPECT_EQ (settled[(size_t) i], kStereo) << outputBusNames[i];
+        for (int32 i = 1; i < numOutputBuses(); ++i)
+            EXPECT_EQ (settled[(size_t) i], kStereo) << outputBusName (i);
         if (c.answer == accept)
             for (size_t i = 0; i < outputs.size(); ++i)
                 EXPECT_EQ (settled[i], outputs[i]) << "accepted but reports another arrangement on bus " << i;

@@ -49,7 +49,7 @@ namespace
 
 TEST_F (Vst3Controller, ParameterInfos)
 {
-    ASSERT_EQ (params.size(), 149u) << "148 parameters and the bypass";
+    ASSERT_EQ (params.size(), (size_t) bundleUnderTest().numParameters + 1) << "the parameters and the bypass";
 
     std::set<ParamID> ids;
     std::set<std::string> titles;
@@ -242,7 +242,7 @@ TEST (Vst3ControllerConnection, ThroughHostProxies)
     EXPECT_GT (instance.controllerSide->forwarded.load() + instance.componentSide->forwarded.load(), 0);
 
     const auto params = instance.parameters();
-    ASSERT_EQ (params.size(), 149u);
+    ASSERT_EQ (params.size(), (size_t) bundleUnderTest().numParameters + 1);
 
     // The controller follows the component's state through the proxies too.
     instance.start();

@@ -25,7 +25,7 @@ TEST (Vst3Module, BundleLayoutAndEntryPoints)
 
     // Hosts look for Contents/<arch>-linux/<bundle name>.so.
     EXPECT_TRUE (isFile (m.libraryPath)) << m.libraryPath;
-    EXPECT_NE (m.bundlePath.find ("BrevantoX2.vst3"), std::string::npos) << m.bundlePath;
+    EXPECT_NE (m.bundlePath.find ("/" + bundleUnderTest().name + ".vst3"), std::string::npos) << m.bundlePath;
 
     // ModuleEntry / ModuleExit nest: a second pair must succeed and leave the
     // module usable.
@@ -97,9 +97,10 @@ TEST (Vst3Module, FactoryInfoAndClasses)
         EXPECT_EQ (fixedString (infoW.category), category);
 
         EXPECT_EQ (info2.cardinality, PClassInfo::kManyInstances);
-        EXPECT_EQ (fixedString (info.name), "BrevantoX2");
-        EXPECT_EQ (fixedString (info2.name), "BrevantoX2");
-        EXPECT_EQ (toUtf8 (infoW.name, PClassInfo::kNameSize), "BrevantoX2");
+        const auto& name = bundleUnderTest().name;
+        EXPECT_EQ (fixedString (info.name), name);
+        EXPECT_EQ (fixedString (info2.name), name);
+        EXPECT_EQ (toUtf8 (infoW.name, PClassInfo::kNameSize), name);
         EXPECT_EQ (fixedString (info2.subCategories), "Instrument|Synth");
         EXPECT_EQ (fixedString (infoW.subCategories), "Instrument|Synth");
         EXPECT_EQ (fixedString (info2.version), "1.1.2");

@@ -32,7 +32,7 @@ namespace
         SCOPED_TRACE (when);
         instance.start();
         Renderer renderer (*instance.processor);
-        renderer.renderNotes (9600, 512, { 36, 38, 42, 35, 39, 46 });
+        renderer.renderNotes (9600, 512, bundleUnderTest().notes);
         EXPECT_TRUE (renderer.historyFinite (0));
         EXPECT_GT (renderer.historyPeak (0), 0.0f);
         EXPECT_LE (renderer.historyPeak (0), 8.0f);
@@ -82,7 +82,7 @@ namespace
         instance.start();
         Renderer renderer (*instance.processor);
         EXPECT_EQ (renderer.process (512), kResultOk);
-        renderer.renderNotes (9600, 512, { 36, 38, 42, 35, 39, 46 });
+        renderer.renderNotes (9600, 512, bundleUnderTest().notes);
         instance.stop();
         auto out = renderer.history[0];
         out.insert (out.end(), renderer.history[1].begin(), renderer.history[1].end());
@@ -103,7 +103,7 @@ TEST (Vst3State, SavedInOneInstanceRestoredInAnother)
         Instance first;
         ASSERT_TRUE (first.controller);
         const auto params = first.parameters();
-        ASSERT_EQ (params.size(), 149u);
+        ASSERT_EQ (params.size(), (size_t) bundleUnderTest().numParameters + 1);
 
         if (source == changedThroughProcess)
         {
@@ -123,7 +123,8 @@ TEST (Vst3State, SavedInOneInstanceRestoredInAnother)
         }
         else
         {
-            MemoryStream minimal (wrappedXml ("<BrevantoX2State/>", 19u));
+            const auto root = "<" + bundleUnderTest().stateType + "/>";
+            MemoryStream minimal (wrappedXml (root, (std::uint32_t) root.size() + 1));
             EXPECT_EQ (first.component->setState (&minimal), kResultOk);
         }
 
@@ -255,6 +256,8 @@ TEST (Vst3State, DamagedStatesLeaveTheInstanceIntact)
         const char* what;
         std::vector<char> bytes;
     };
+    const auto& b = bundleUnderTest();
+    const auto& root = b.stateType;
     const Case cases[] = {
         { "empty", {} },
         { "one byte", { 'x' } },
@@ -262,10 +265,11 @@ TEST (Vst3State, DamagedStatesLeaveTheInstanceIntact)
         { "4096 random bytes", randomBytes (4096) },
         { "valid state cut after its header", std::vector<char> (valid.begin(), valid.begin() + 8) },
         { "valid state cut in half", std::vector<char> (valid.begin(), valid.begin() + (long) valid.size() / 2) },
-        { "wrapper claiming 2 GB around cut-off XML", wrappedXml ("<BrevantoX2State><PARAM id=\"m1_", 0x7fffffffu) },
-        { "wrapper claiming more than it holds around cut-off XML", wrappedXml ("<BrevantoX2State a=\"1", 4000u) },
+        { "wrapper claiming 2 GB around cut-off XML", wrappedXml ("<" + root + "><PARAM id=\"" + b.firstVoicePrefix, 0x7fffffffu) },
+        { "wrapper claiming more than it holds around cut-off XML", wrappedXml ("<" + root + " a=\"1", 4000u) },
         { "well-formed XML of another plug-in", wrappedXml ("<SomethingElse value=\"1\"/>", 27u) },
-        { "XML text without the wrapper", [] { std::string t = "<BrevantoX2State/>"; return std::vector<char> (t.begin(), t.end()); }() },
+        { "the other edition's state", wrappedXml ("<" + b.otherStateType + "/>", (std::uint32_t) b.otherStateType.size() + 4) },
+        { "XML text without the wrapper", [&] { std::string t = "<" + root + "/>"; return std::vector<char> (t.begin(), t.end()); }() },
         { "zeros", std::vector<char> (1024, 0) },
     };
 
@@ -279,7 +283,7 @@ TEST (Vst3State, DamagedStatesLeaveTheInstanceIntact)
         instance.start();
         ParameterChanges changes;
         changes.add (instance.parameterId ("Output Gain"), 0.4);
-        changes.add (instance.parameterId ("Module 1 Voice 1 Algorithm"), 0.2);
+        changes.add (instance.parameterId (b.moduleTitle + "Voice 1 Algorithm"), 0.2);
         Renderer renderer (*instance.processor);
         ASSERT_EQ (renderer.process (512, nullptr, &changes), kResultOk);
         instance.stop();
@@ -566,7 +570,7 @@ TEST (Vst3Lifecycle, TenInstancesInARow)
         ASSERT_TRUE (instance.component);
         instance.start (i % 3 == 0 ? 44100.0 : 48000.0, 256);
         Renderer renderer (*instance.processor, 256);
-        renderer.renderNotes (2048, 256, { kDrumNotes[i % 6] });
+        renderer.renderNotes (2048, 256, { bundleUnderTest().notes[(size_t) i % bundleUnderTest().notes.size()] });
         EXPECT_GT (renderer.historyPeak (0), 0.0f);
         EXPECT_TRUE (renderer.historyFinite (0));
     }
@@ -591,7 +595,7 @@ TEST (Vst3Lifecycle, SeveralInstancesAliveAtOnce)
         {
             events.clear();
             if (block == 0)
-                events.addNoteOn (kDrumNotes[i], 1.0f, 0);
+                events.addNoteOn (bundleUnderTest().notes[(size_t) i % bundleUnderTest().notes.size()], 1.0f, 0);
             ASSERT_EQ (renderers[i]->process (512, &events), kResultOk);
             renderers[i]->appendToHistory (512);
         }
@@ -638,7 +642,7 @@ TEST (Vst3Lifecycle, TerminateAndInitializeAgain)
     ASSERT_TRUE (componentPoint && controllerPoint);
     EXPECT_EQ (componentPoint->connect (controllerPoint), kResultOk);
     EXPECT_EQ (controllerPoint->connect (componentPoint), kResultOk);
-    EXPECT_EQ (controller->getParameterCount(), 149);
+    EXPECT_EQ (controller->getParameterCount(), bundleUnderTest().numParameters + 1);
 
     auto processor = queryAs<IAudioProcessor> (component);
     ProcessSetup setup { kRealtime, kSample32, 512, 48000.0 };

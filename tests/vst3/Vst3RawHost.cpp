@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <dlfcn.h>
 #include <limits>
 
@@ -360,6 +361,42 @@ namespace vst3raw
     }
 
     //==========================================================================
+    const BundleUnderTest& bundleUnderTest()
+    {
+        static const BundleUnderTest bundle = [] {
+            const char* chosen = std::getenv ("BREVANTO_VST3_EDITION");
+            const std::string name = chosen != nullptr && *chosen != 0 ? chosen : "BrevantoX2";
+            BundleUnderTest b;
+            b.name = name;
+            if (name == "BrevantoX2")
+            {
+                b.bundlePath = BREVANTO_X2_BUNDLE_PATH;
+                b.outputBuses = { "Main", "M1 Voice 1", "M1 Voice 2", "M1 Voice 3", "M2 Voice 1", "M2 Voice 2", "M2 Voice 3" };
+                b.numParameters = 148;
+                b.notes = { 36, 38, 42, 35, 39, 46 };
+                b.stateType = "BrevantoX2State";
+                b.otherStateType = "BrevantoState";
+                b.firstVoicePrefix = "m1_";
+                b.moduleTitle = "Module 1 ";
+            }
+#ifdef BREVANTO_SINGLE_BUNDLE_PATH
+            else if (name == "Brevanto")
+            {
+                b.bundlePath = BREVANTO_SINGLE_BUNDLE_PATH;
+                b.outputBuses = { "Output" };
+                b.numParameters = 75;
+                b.notes = { 36, 38, 42 };
+                b.stateType = "BrevantoState";
+                b.otherStateType = "BrevantoX2State";
+                b.firstVoicePrefix = "brevanto_";
+                b.moduleTitle = "";
+            }
+#endif
+            return b;
+        }();
+        return bundle;
+    }
+
     namespace
     {
         LoadedModule& moduleStorage()
@@ -376,8 +413,9 @@ namespace vst3raw
             void SetUp() override
             {
                 auto& m = moduleStorage();
-                m.bundlePath = BREVANTO_X2_BUNDLE_PATH;
-                m.libraryPath = m.bundlePath + "/Contents/x86_64-linux/BrevantoX2.so";
+                ASSERT_FALSE (bundleUnderTest().bundlePath.empty()) << "no bundle for " << bundleUnderTest().name;
+                m.bundlePath = bundleUnderTest().bundlePath;
+                m.libraryPath = m.bundlePath + "/Contents/x86_64-linux/" + bundleUnderTest().name + ".so";
 
                 m.handle = dlopen (m.libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
                 ASSERT_NE (m.handle, nullptr) << dlerror();
@@ -599,7 +637,7 @@ namespace vst3raw
         data.symbolicSampleSize = kSample32;
         data.numInputs = 0;
         data.inputs = nullptr;
-        data.numOutputs = kNumOutputBuses;
+        data.numOutputs = numOutputBuses();
         data.outputs = buses.data();
     }
 
@@ -630,7 +668,7 @@ namespace vst3raw
 
     void Renderer::appendToHistory (int numSamples)
     {
-        for (int b = 0; b < kNumOutputBuses; ++b)
+        for (int b = 0; b < numOutputBuses(); ++b)
             for (int c = 0; c < kMaxChannels; ++c)
                 if (provided[(size_t) b] && c < channels[(size_t) b])
                     history[(size_t) (b * kMaxChannels + c)].insert (history[(size_t) (b * kMaxChannels + c)].end(),

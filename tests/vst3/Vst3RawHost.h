@@ -34,8 +34,28 @@ namespace vst3raw
     using namespace Steinberg;
     using namespace Steinberg::Vst;
 
-    constexpr int kNumOutputBuses = 7;
+    constexpr int kMaxOutputBuses = 7; // the most any deliverable has
     constexpr int kMaxChannels = 2;
+
+    //==========================================================================
+    // The deliverable under test. One test program checks one bundle, chosen
+    // by the environment variable BREVANTO_VST3_EDITION (its product name; the
+    // two-module deliverable when unset); the build registers the program once
+    // per deliverable. This is what a host must see of it.
+
+    struct BundleUnderTest
+    {
+        std::string name, bundlePath;
+        std::vector<std::string> outputBuses; // main bus first
+        int numParameters = 0;                // without the bypass
+        std::vector<int> notes;               // every voice's trigger note
+        std::string stateType, otherStateType;
+        std::string firstVoicePrefix;         // of the first voice's identifiers ("m1_")
+        std::string moduleTitle;              // before "Voice 1 ..." in parameter titles ("Module 1 ")
+    };
+
+    const BundleUnderTest& bundleUnderTest();
+    inline int numOutputBuses() { return (int) bundleUnderTest().outputBuses.size(); }
 
     //==========================================================================
     // Strings
@@ -329,12 +349,12 @@ namespace vst3raw
         explicit Renderer (IAudioProcessor& processorToUse, int maxBlock = 512);
 
         // Which buses get real channel pointers; the others get null ones.
-        std::array<bool, kNumOutputBuses> provided {};
+        std::array<bool, kMaxOutputBuses> provided {};
         // Channels per bus given to the plug-in.
-        std::array<int, kNumOutputBuses> channels {};
+        std::array<int, kMaxOutputBuses> channels {};
         // For buses without buffers: an array of null channel pointers
         // instead of a null array.
-        std::array<bool, kNumOutputBuses> nullEntries {};
+        std::array<bool, kMaxOutputBuses> nullEntries {};
 
         // Renders one block; events and changes may be null. Every provided
         // channel is filled with NaN first, so untouched output is noticed.
@@ -348,7 +368,7 @@ namespace vst3raw
 
         // Output collected by renderNotes / appendToHistory, one vector per
         // channel of every bus (index bus * kMaxChannels + channel).
-        std::array<std::vector<float>, kNumOutputBuses * kMaxChannels> history;
+        std::array<std::vector<float>, kMaxOutputBuses * kMaxChannels> history;
         void clearHistory();
         void appendToHistory (int numSamples);
         float historyPeak (int bus) const;
@@ -356,15 +376,14 @@ namespace vst3raw
 
         IAudioProcessor& processor;
         int maxBlockSize;
-        std::array<std::array<std::vector<float>, kMaxChannels>, kNumOutputBuses> storage;
-        std::array<std::array<float*, kMaxChannels>, kNumOutputBuses> pointers {};
-        std::array<std::array<float*, kMaxChannels>, kNumOutputBuses> nullPointers {};
-        std::array<AudioBusBuffers, kNumOutputBuses> buses {};
+        std::array<std::array<std::vector<float>, kMaxChannels>, kMaxOutputBuses> storage;
+        std::array<std::array<float*, kMaxChannels>, kMaxOutputBuses> pointers {};
+        std::array<std::array<float*, kMaxChannels>, kMaxOutputBuses> nullPointers {};
+        std::array<AudioBusBuffers, kMaxOutputBuses> buses {};
         ProcessData data;
     };
 
     float peak (const float* samples, int numSamples);
     bool allFinite (const float* samples, int numSamples);
 
-    constexpr int kDrumNotes[] = { 36, 38, 42, 35, 39, 46 };
 } // namespace vst3raw
