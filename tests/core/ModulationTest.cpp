@@ -64,21 +64,14 @@ namespace
 
     // A drum module of its own, bound to a processor's parameters, whose
     // modulation is driven slice by slice and whose patches are inspected.
-    struct ModulationFixture : ::testing::Test
+    struct ModulationFixture : OwnFrameFixture
     {
-        const brevanto::EditionDescription& edition = brevanto::brevantoX2Edition();
-        BrevantoAudioProcessor processor { edition };
-        brevanto::EditionParameters parameters { edition };
-        brevanto::ParameterTable table { processor.apvts, edition };
-        brevanto::ParameterChangeGate gate;
-        brevanto::ParameterFrame frame;
         brevanto::DrumModule module { edition, 0, table };
         juce::AudioBuffer<float> scratch { 2, 512 };
 
         void SetUp() override
         {
             processor.prepareToPlay (48000.0, 512);
-            frame.prepare (table);
             module.prepare (48000.0, 512);
             module.syncPatches (frame);
         }
@@ -88,12 +81,6 @@ namespace
         float raw (const char* id) { return processor.apvts.getRawParameterValue (id)->load(); }
 
         const char* id (int voice, VoiceRole role) { return parameters.voice (0, voice, role)->id.c_str(); }
-
-        const brevanto::ParameterFrame& fresh()
-        {
-            EXPECT_TRUE (frame.refresh (table, gate));
-            return frame;
-        }
 
         // An enabled LFO on one voice of the module.
         void enableLfo (int voice, int destination, float depth, int shape, float rate = 1.0f)

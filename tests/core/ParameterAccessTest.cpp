@@ -5,6 +5,7 @@
 #include "BrevantoAudioProcessor.h"
 #include "BrevantoX2Edition.h"
 #include "ParameterAccess.h"
+#include "ProcessorTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,18 +13,8 @@
 
 namespace
 {
-    // A processor's parameters read through a table and frame of the test's own.
-    struct FrameFixture : ::testing::Test
+    struct FrameFixture : OwnFrameFixture
     {
-        const brevanto::EditionDescription& edition = brevanto::brevantoX2Edition();
-        BrevantoAudioProcessor processor { edition };
-        brevanto::EditionParameters parameters { edition };
-        brevanto::ParameterTable table { processor.apvts, edition };
-        brevanto::ParameterChangeGate gate;
-        brevanto::ParameterFrame frame;
-
-        void SetUp() override { frame.prepare (table); }
-
         int indexOf (const brevanto::ParameterInfo& info) const
         {
             if (info.global != nullptr)

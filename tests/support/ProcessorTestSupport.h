@@ -3,6 +3,7 @@
 // Small helpers shared by the in-process processor tests.
 
 #include "BrevantoAudioProcessor.h"
+#include "BrevantoX2Edition.h"
 
 #include <gtest/gtest.h>
 
@@ -14,3 +15,24 @@ inline void setRawParameter (BrevantoAudioProcessor& processor, const char* id, 
     ASSERT_NE (p, nullptr) << id;
     p->setValueNotifyingHost (p->convertTo0to1 (raw));
 }
+
+// A two-module processor whose parameters the test reads through a table,
+// gate and frame of its own, as the audio thread would.
+struct OwnFrameFixture : ::testing::Test
+{
+    const brevanto::EditionDescription& edition = brevanto::brevantoX2Edition();
+    BrevantoAudioProcessor processor { edition };
+    brevanto::EditionParameters parameters { edition };
+    brevanto::ParameterTable table { processor.apvts, edition };
+    brevanto::ParameterChangeGate gate;
+    brevanto::ParameterFrame frame;
+
+    OwnFrameFixture() { frame.prepare (table); }
+
+    // The frame with the parameters' present values.
+    const brevanto::ParameterFrame& fresh()
+    {
+        EXPECT_TRUE (frame.refresh (table, gate));
+        return frame;
+    }
+};
