@@ -1,5 +1,7 @@
 // The two-module deliverable's entry point: JUCE's plug-in client creates the
-// processor here, bound to this deliverable's edition.
+// processor here, bound to this deliverable's edition. The deliverable's
+// editor, compiled with it, is handed over the same way (the processor's
+// second argument); without one the processor shows JUCE's generic editor.
 
 #include "BrevantoAudioProcessor.h"
 #include "BrevantoX2Edition.h"
