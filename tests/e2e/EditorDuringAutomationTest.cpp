@@ -16,32 +16,13 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <dlfcn.h>
 #include <thread>
 
 namespace
 {
-    // Xlib's error handler signature, without Xlib's headers.
-    using XErrorHandlerFn = int (*) (void* display, void* event);
-    using XSetErrorHandlerFn = XErrorHandlerFn (*) (XErrorHandlerFn);
-
-    int ignoreXError (void*, void*) { return 0; }
-
-    // The host's and the plug-in's copies of JUCE each put back the X error
-    // handler they found when they let go of the display, which can leave
-    // Xlib's default (exit on any error) in place.
-    void keepXErrorsNonFatal()
-    {
-        static void* const x11 = dlopen ("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
-        if (x11 != nullptr)
-            if (auto* setHandler = reinterpret_cast<XSetErrorHandlerFn> (dlsym (x11, "XSetErrorHandler")))
-                setHandler (ignoreXError);
-    }
-
-    void pumpMessages (int milliseconds)
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-    }
+    // Window hosting helpers of the headless host (BrevantoHostSupport.h).
+    using brevanto::host::keepXErrorsNonFatal;
+    using brevanto::host::pumpMessages;
 
     class Window final : public juce::DocumentWindow
     {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <dlfcn.h>
 
 namespace brevanto::host
 {
@@ -302,31 +301,6 @@ juce::String describe (juce::AudioPluginInstance& plugin, const juce::PluginDesc
 }
 
 //==============================================================================
-namespace
-{
-    // Xlib's error handler signature, without pulling Xlib's headers in: the
-    // handler only reports and never looks into the event.
-    using XErrorHandlerFn = int (*) (void* display, void* event);
-    using XSetErrorHandlerFn = XErrorHandlerFn (*) (XErrorHandlerFn);
-
-    int ignoreXError (void*, void*)
-    {
-        return 0;
-    }
-} // namespace
-
-void keepXErrorsNonFatal()
-{
-    // JUCE opens libX11 by name at run time as well; this handle only keeps
-    // the library loaded for as long as the process runs.
-    static void* const x11 = dlopen ("libX11.so.6", RTLD_NOW | RTLD_GLOBAL);
-    if (x11 == nullptr)
-        return;
-
-    if (auto* setHandler = reinterpret_cast<XSetErrorHandlerFn> (dlsym (x11, "XSetErrorHandler")))
-        setHandler (ignoreXError);
-}
-
 void pumpMessages (int milliseconds)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) std::max (0, milliseconds);
@@ -363,17 +337,13 @@ std::unique_ptr<EditorWindow> EditorWindow::open (juce::AudioPluginInstance& plu
         error = "no display to open a window on";
         return nullptr;
     }
-    if (! plugin.hasEditor())
-    {
-        error = "the plug-in has no editor";
-        return nullptr;
-    }
-
+    // No hasEditor() first: a hosted VST3 plug-in answers it by creating and
+    // destroying a whole view.
     std::unique_ptr<EditorWindow> result (new EditorWindow());
     result->editor.reset (plugin.createEditorIfNeeded());
     if (result->editor == nullptr)
     {
-        error = "the plug-in created no editor";
+        error = "the plug-in has no editor";
         return nullptr;
     }
 

@@ -3,6 +3,8 @@
 // Headless VST3 hosting helpers: load a bundle, drive it with notes, render
 // audio, read and write WAV files and plug-in state.
 
+#include "BrevantoXErrors.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -72,10 +74,8 @@ juce::String describe (juce::AudioPluginInstance& plugin, const juce::PluginDesc
 
 //==============================================================================
 // Editor hosting. The host and the plug-in carry two copies of JUCE, and either
-// may leave Xlib's default error handler (which exits the process on any X
-// error) in place; a host that opens a plug-in window installs this non-fatal
-// one, and installs it again after the plug-in's window or library went away.
-void keepXErrorsNonFatal();
+// may leave Xlib's default error handler in place: opening and closing a
+// window installs a non-fatal one (BrevantoXErrors.h).
 
 // Runs the message loop for the given time.
 void pumpMessages (int milliseconds);
