@@ -2,12 +2,15 @@
 # plug-in's shared code. They run under a virtual X server, all in one process
 # (one server start instead of one per case).
 file(GLOB BREVANTO_EDITOR_TEST_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/editor/*.cpp")
-add_executable(editor_tests ${BREVANTO_EDITOR_TEST_SOURCES} support/TestMain.cpp)
-target_include_directories(editor_tests PRIVATE support editor)
+# Windows opened without a window manager meet X errors that must not end the
+# process: the tests install the host's non-fatal handler.
+add_executable(editor_tests ${BREVANTO_EDITOR_TEST_SOURCES} support/TestMain.cpp
+    "${CMAKE_SOURCE_DIR}/tools/host/BrevantoXErrors.cpp")
+target_include_directories(editor_tests PRIVATE support editor "${CMAKE_SOURCE_DIR}/tools/host")
 target_link_libraries(editor_tests PRIVATE BrevantoX2 GTest::gtest ${CMAKE_DL_LIBS})
 target_compile_definitions(editor_tests PRIVATE
     BREVANTO_TEST_INITIALISE_JUCE=1
     BREVANTO_RESOURCES_DIR="${CMAKE_SOURCE_DIR}/resources")
 
-add_test(NAME editor_tests COMMAND ${BREVANTO_XVFB_RUN} -a $<TARGET_FILE:editor_tests>)
+add_test(NAME editor_tests COMMAND ${BREVANTO_WITH_XVFB} $<TARGET_FILE:editor_tests>)
 set_tests_properties(editor_tests PROPERTIES LABELS "editor;gui")

@@ -47,4 +47,26 @@ if(BREVANTO_FUZZ)
         LABELS "fuzz;sanitized"
         TIMEOUT 300
         ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+
+    # The editor window opened and closed many times in one processor's life,
+    # with dialogs still open: the editor's sources compiled again under the
+    # sanitizers, on the sanitized core.
+    file(GLOB brevanto_editor_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/source/editor/*.cpp")
+    add_executable(editor_tests_sanitized editor/EditorLifecycleTest.cpp support/TestMain.cpp
+        "${CMAKE_SOURCE_DIR}/tools/host/BrevantoXErrors.cpp" ${brevanto_editor_sources})
+    target_include_directories(editor_tests_sanitized PRIVATE
+        support editor "${CMAKE_SOURCE_DIR}/tools/host" "${CMAKE_SOURCE_DIR}/source/editor")
+    target_link_libraries(editor_tests_sanitized PRIVATE
+        brevanto_shared_code_sanitized BrevantoX2_Resources GTest::gtest ${CMAKE_DL_LIBS})
+    target_compile_definitions(editor_tests_sanitized PRIVATE
+        BREVANTO_TEST_INITIALISE_JUCE=1
+        JucePlugin_VersionString="${PROJECT_VERSION}")
+    set_source_files_properties(editor/EditorLifecycleTest.cpp ${brevanto_editor_sources} PROPERTIES COMPILE_OPTIONS "-O1;-g")
+
+    add_test(NAME editor_tests_sanitized
+        COMMAND ${BREVANTO_WITH_XVFB} $<TARGET_FILE:editor_tests_sanitized>)
+    set_tests_properties(editor_tests_sanitized PROPERTIES
+        LABELS "editor;gui;sanitized"
+        TIMEOUT 600
+        ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 endif()

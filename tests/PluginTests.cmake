@@ -2,8 +2,10 @@
 # and end-to-end tests that load the built VST3 bundle through a host.
 
 set(BREVANTO_X2_BUNDLE "$<GENEX_EVAL:$<TARGET_PROPERTY:BrevantoX2_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>")
-# Tests that open windows run on a virtual X server.
-find_program(BREVANTO_XVFB_RUN xvfb-run REQUIRED)
+# Tests that open windows run on a virtual X server of their own; the wrapper
+# starts one on a free display, so several such tests start at once.
+find_program(BREVANTO_XVFB Xvfb REQUIRED)
+set(BREVANTO_WITH_XVFB "${CMAKE_CURRENT_SOURCE_DIR}/support/run-with-xvfb.sh")
 
 # The deliverables the end-to-end and conformance tests load (product names),
 # their bundle targets and the definitions that tell the tests where each
@@ -25,25 +27,36 @@ target_compile_definitions(core_tests PRIVATE
     BREVANTO_X2_RENDER_HASHES="${BREVANTO_X2_RENDER_HASHES}")
 gtest_discover_tests(core_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS core)
 
-# End to end: every *.cpp under tests/e2e, hosting the built bundle.
-file(GLOB BREVANTO_E2E_TEST_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/e2e/*.cpp")
-add_executable(e2e_tests ${BREVANTO_E2E_TEST_SOURCES} support/TestMain.cpp)
-target_include_directories(e2e_tests PRIVATE support)
-target_link_libraries(e2e_tests PRIVATE brevanto_vst3_host GTest::gtest)
-target_compile_definitions(e2e_tests PRIVATE
-    BREVANTO_TEST_INITIALISE_JUCE=1
-    ${BREVANTO_TEST_BUNDLE_DEFINITIONS}
-    BREVANTO_X2_RENDER_HASHES="${BREVANTO_X2_RENDER_HASHES}"
-    BREVANTO_HOST_TOOL_PATH="$<TARGET_FILE:brevanto-host>")
-add_dependencies(e2e_tests ${BREVANTO_TEST_BUNDLE_TARGETS} brevanto-host)
+# A program of every *.cpp under a folder, hosting the built bundles.
+function(brevanto_add_hosting_tests target folder)
+    file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp")
+    add_executable(${target} ${sources} support/TestMain.cpp)
+    target_include_directories(${target} PRIVATE support)
+    target_link_libraries(${target} PRIVATE brevanto_vst3_host GTest::gtest)
+    target_compile_definitions(${target} PRIVATE
+        BREVANTO_TEST_INITIALISE_JUCE=1
+        ${BREVANTO_TEST_BUNDLE_DEFINITIONS}
+        BREVANTO_X2_RENDER_HASHES="${BREVANTO_X2_RENDER_HASHES}"
+        BREVANTO_HOST_TOOL_PATH="$<TARGET_FILE:brevanto-host>")
+    add_dependencies(${target} ${BREVANTO_TEST_BUNDLE_TARGETS} brevanto-host)
+endfunction()
+
+# End to end: tests/e2e, one CTest case per test.
+brevanto_add_hosting_tests(e2e_tests e2e)
 # Those that open windows run apart, each suite in one process.
 set(BREVANTO_GUI_E2E_TESTS EditorDuringAutomation)
 list(JOIN BREVANTO_GUI_E2E_TESTS ".*:" gui_filter)
 gtest_discover_tests(e2e_tests DISCOVERY_MODE PRE_TEST TEST_FILTER "-${gui_filter}.*" PROPERTIES LABELS e2e)
 foreach(suite IN LISTS BREVANTO_GUI_E2E_TESTS)
-    add_test(NAME ${suite} COMMAND ${BREVANTO_XVFB_RUN} -a -s "-screen 0 1600x1200x24" $<TARGET_FILE:e2e_tests> --gtest_filter=${suite}.*)
+    add_test(NAME ${suite} COMMAND ${BREVANTO_WITH_XVFB} $<TARGET_FILE:e2e_tests> --gtest_filter=${suite}.*)
     set_tests_properties(${suite} PROPERTIES LABELS "e2e;gui" TIMEOUT 600 SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
 endforeach()
+
+# End to end with the plug-in's window: tests/gui_e2e, all in one process on a
+# virtual X server of its own.
+brevanto_add_hosting_tests(editor_e2e_tests gui_e2e)
+add_test(NAME editor_e2e_tests COMMAND ${BREVANTO_WITH_XVFB} $<TARGET_FILE:editor_e2e_tests>)
+set_tests_properties(editor_e2e_tests PROPERTIES LABELS "e2e;gui")
 
 include(${CMAKE_CURRENT_SOURCE_DIR}/EditorTests.cmake)
 include(${CMAKE_CURRENT_SOURCE_DIR}/Fuzz.cmake)

@@ -1,6 +1,7 @@
 #include "BrevantoAudioProcessor.h"
 
 #include "BrevantoDiagnostics.h"
+#include "BrevantoEditorFactory.h"
 #include "ZentraFixedPoint.h"
 
 #include <cmath>
@@ -302,36 +303,15 @@ void BrevantoAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 //==============================================================================
 juce::AudioProcessorEditor* BrevantoAudioProcessor::createEditor()
 {
-    diagnostics::flushRealtimeMarkers();
-    diagnostics::logStartupEvent ("createEditor start");
-
-    if (editorFactory != nullptr)
-    {
-        try
+    // Without an editor of the deliverable, the generic editor is the editor.
+    return brevanto::createEditorWithFallbacks (
+        [this]() -> juce::AudioProcessorEditor*
         {
-            auto* editor = editorFactory (*this);
-            diagnostics::logStartupEvent ("createEditor end");
-            return editor;
-        }
-        catch (...)
-        {
-            diagnostics::logStartupEvent ("createEditor exception");
-        }
-    }
-
-    try
-    {
-        auto* editor = new juce::GenericAudioProcessorEditor (*this);
-        if (editorFactory == nullptr)
-            diagnostics::logStartupEvent ("createEditor end");
-        return editor;
-    }
-    catch (...)
-    {
-        diagnostics::logStartupEvent (editorFactory != nullptr ? "createEditor generic fallback exception"
-                                                               : "createEditor exception");
-        return nullptr;
-    }
+            if (editorFactory != nullptr)
+                return editorFactory (*this);
+            return new juce::GenericAudioProcessorEditor (*this);
+        },
+        [this] { return new juce::GenericAudioProcessorEditor (*this); });
 }
 
 //==============================================================================

@@ -1,12 +1,12 @@
 // The two-module deliverable's entry point: JUCE's plug-in client creates the
-// processor here, bound to this deliverable's edition. The deliverable's
-// editor, compiled with it, is handed over the same way (the processor's
-// second argument); without one the processor shows JUCE's generic editor.
+// processor here, bound to this deliverable's edition and handed the editor
+// compiled with it.
 
 #include "BrevantoAudioProcessor.h"
+#include "BrevantoAudioProcessorEditor.h"
 #include "BrevantoX2Edition.h"
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    return new BrevantoAudioProcessor (brevanto::brevantoX2Edition());
+    return new BrevantoAudioProcessor (brevanto::brevantoX2Edition(), &BrevantoAudioProcessorEditor::create);
 }

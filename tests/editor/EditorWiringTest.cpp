@@ -96,7 +96,7 @@ TEST (EditorCreation, FallsBackToTheGenericEditorThenToNothing)
     {
         presettest::clearLog();
         juce::AudioProcessorEditor* made = nullptr;
-        std::unique_ptr<juce::AudioProcessorEditor> result (createEditorWithFallbacks (
+        std::unique_ptr<juce::AudioProcessorEditor> result (brevanto::createEditorWithFallbacks (
             [&]() -> juce::AudioProcessorEditor*
             {
                 if (c.editorThrows)
@@ -111,12 +111,11 @@ TEST (EditorCreation, FallsBackToTheGenericEditorThenToNothing)
             }));
 
         EXPECT_EQ (result.get(), made) << c.what;
-        if (c.expected == 0)
-            EXPECT_EQ (result, nullptr) << c.what;
-        if (c.expected == 1)
-            EXPECT_NE (dynamic_cast<DummyEditor*> (result.get()), nullptr) << c.what;
-        if (c.expected == 2)
-            EXPECT_NE (dynamic_cast<juce::GenericAudioProcessorEditor*> (result.get()), nullptr) << c.what;
+        const bool isEditor = dynamic_cast<DummyEditor*> (result.get()) != nullptr;
+        const bool isGeneric = dynamic_cast<juce::GenericAudioProcessorEditor*> (result.get()) != nullptr;
+        EXPECT_EQ (result == nullptr, c.expected == 0) << c.what;
+        EXPECT_EQ (isEditor, c.expected == 1) << c.what;
+        EXPECT_EQ (isGeneric, c.expected == 2) << c.what;
         EXPECT_EQ (editorLogLines(), c.log) << c.what;
     }
 }

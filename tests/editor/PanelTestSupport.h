@@ -5,6 +5,7 @@
 
 #include "BrevantoAudioProcessor.h"
 #include "BrevantoDrumPanel.h"
+#include "BrevantoEditorVoices.h"
 #include "EditorTestSupport.h"
 
 #include <array>
@@ -15,35 +16,12 @@ namespace editortest
 {
 
 // The parameter identifiers of module 1's voice in a voice slot (0 bass,
-// 1 snare, 2 hat), in the order the panel takes them.
-struct VoiceIds
-{
-    std::array<std::string, 8> knobs;
-    std::string volume, mute, algorithm;
-    std::array<std::string, 13> modulation;
-};
+// 1 snare, 2 hat), in the order the panel takes them, as the window uses them.
+using VoiceIds = brevanto::editor::VoicePanelIds;
 
 inline VoiceIds module1VoiceIds (int voiceSlot)
 {
-    static const char* const knobEndings[3][8] = {
-        { "frequency", "punch", "analog_attack", "tone", "analog_drive", "decay", "digitalplus_click", "digitalplus_feedback" },
-        { "frequency", "analog_modes", "snappy", "tone", "analog_snap", "decay", "digitalplus_snap", "digitalplus_resonance" },
-        { "frequency", "analog_spread", "snappy", "tone", "analog_drive", "decay", "digitalplus_spread", "digitalplus_grit" },
-    };
-    const std::string voice = "voice" + std::to_string (voiceSlot + 1) + "_";
-    const std::string prefix = "m1_" + voice;
-
-    VoiceIds ids;
-    for (int n = 0; n < 8; ++n)
-        ids.knobs[(size_t) n] = prefix + knobEndings[voiceSlot][n];
-    ids.volume = prefix + "volume";
-    ids.mute = prefix + "mute";
-    ids.algorithm = prefix + "algorithm";
-    ids.modulation = { voice + "mod_type", prefix + "lfo_enable", prefix + "lfo_rate", prefix + "lfo_depth",
-                       prefix + "lfo_shape", prefix + "lfo_sync", prefix + "lfo_division", prefix + "lfo_destination",
-                       prefix + "lfo_reset", voice + "env_attack", voice + "env_decay", voice + "env_depth",
-                       voice + "env_destination" };
-    return ids;
+    return brevanto::editor::voicePanelIds ({}, "m1_", voiceSlot + 1, voiceSlot + 1);
 }
 
 inline std::unique_ptr<BrevantoDrumPanel> makePanel (BrevantoAudioProcessor& processor, const VoiceIds& ids,

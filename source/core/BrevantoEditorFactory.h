@@ -8,7 +8,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-namespace brevanto::editor
+namespace brevanto
 {
 
 template <typename MakeEditor, typename MakeGenericEditor>
@@ -38,4 +38,4 @@ juce::AudioProcessorEditor* createEditorWithFallbacks (MakeEditor&& makeEditor, 
     }
 }
 
-} // namespace brevanto::editor
+} // namespace brevanto

@@ -1,0 +1,203 @@
+// The plug-in's window through a real VST3 host on a virtual X server: it
+// opens and closes with its log lines, and the headless host's editor command
+// captures both skins next to the bundle.
+
+#include "E2eSupport.h"
+
+#include <cstdlib>
+
+namespace
+{
+    juce::File logFile()
+    {
+        return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+            .getChildFile ("DelvanneDSP/Brevanto/Diagnostics/startup.log");
+    }
+
+    juce::StringArray logMessages()
+    {
+        juce::StringArray lines, messages;
+        lines.addLines (logFile().loadFileAsString());
+        for (const auto& line : lines)
+            if (line.isNotEmpty())
+                messages.add (line.fromFirstOccurrenceOf (" | ", false, false));
+        return messages;
+    }
+
+    // The messages appear in this order (others may lie between them).
+    ::testing::AssertionResult inOrder (const juce::StringArray& messages, std::initializer_list<const char*> expected)
+    {
+        int from = 0;
+        for (const auto* e : expected)
+        {
+            const int at = messages.indexOf (e, false, from);
+            if (at < 0)
+                return ::testing::AssertionFailure() << "missing or out of order: \"" << e << "\" in\n"
+                                                     << messages.joinIntoString ("\n");
+            from = at + 1;
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    // A copy of the built bundle in a fresh folder, so the screenshots it
+    // writes next to itself land there.
+    juce::File copyBundle (const juce::String& folderName)
+    {
+        const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (folderName);
+        folder.deleteRecursively();
+        folder.createDirectory();
+        const auto copy = folder.getChildFile (editions::twoModule().bundle().getFileName());
+        EXPECT_TRUE (editions::twoModule().bundle().copyDirectoryTo (copy));
+        return copy;
+    }
+
+    struct HostRun
+    {
+        int exitCode = -1;
+        juce::String output;
+    };
+
+    HostRun runHostEditor (const juce::File& bundle, const char* captureValue, double seconds)
+    {
+        if (captureValue != nullptr)
+            setenv ("BREVANTO_CAPTURE_SCREENSHOTS", captureValue, 1);
+        juce::ChildProcess child;
+        HostRun run;
+        const bool started = child.start (juce::StringArray { BREVANTO_HOST_TOOL_PATH, "editor", bundle.getFullPathName(),
+                                                              "--seconds", juce::String (seconds) });
+        unsetenv ("BREVANTO_CAPTURE_SCREENSHOTS");
+        if (! started)
+            return run;
+        run.output = child.readAllProcessOutput();
+        if (child.waitForProcessToFinish (60000))
+            run.exitCode = (int) child.getExitCode();
+        return run;
+    }
+
+    // The PNG signature at the start and the image end chunk once, at the end.
+    bool holdsExactlyOnePng (const juce::File& file)
+    {
+        juce::MemoryBlock data;
+        if (! file.loadFileAsData (data) || data.getSize() < 20)
+            return false;
+        const auto* bytes = static_cast<const char*> (data.getData());
+        const std::string text (bytes, data.getSize());
+        return text.compare (0, 8, "\x89PNG\r\n\x1a\n") == 0
+            && text.find ("IEND") == data.getSize() - 8
+            && text.find ("\x89PNG", 1) == std::string::npos;
+    }
+} // namespace
+
+TEST_F (HostedTwoModule, EditorOpensInAWindowAndCloses)
+{
+    logFile().deleteFile();
+
+    juce::String error;
+    auto window = brevanto::host::EditorWindow::open (*plugin, error);
+    ASSERT_NE (window, nullptr) << error;
+    brevanto::host::pumpMessages (300);
+
+    EXPECT_TRUE (window->getWindow().isShowing());
+    EXPECT_EQ (window->getEditor().getWidth(), 1160);
+    EXPECT_EQ (window->getEditor().getHeight(), 760);
+
+    window.reset();
+    brevanto::host::pumpMessages (100);
+
+    const auto messages = logMessages();
+    EXPECT_TRUE (inOrder (messages, { "createEditor start", "editor constructor start", "editor constructor end",
+                                      "createEditor end", "editor destructor" }));
+    EXPECT_FALSE (messages.contains ("createEditor exception"));
+
+    // One outcome line per logo, inside the constructor.
+    const int start = messages.indexOf ("editor constructor start");
+    const int end = messages.indexOf ("editor constructor end");
+    int logos = 0;
+    for (int i = start; i < end; ++i)
+        if (messages[i].startsWith ("asset load ok name="))
+            ++logos;
+    EXPECT_EQ (logos, 2) << messages.joinIntoString ("\n");
+    EXPECT_TRUE (messages.contains ("asset load ok name=brevanto_x2_merged.svg"));
+    EXPECT_TRUE (messages.contains ("asset load ok name=logodelvanne.svg"));
+}
+
+TEST_F (HostedTwoModule, EditorReopensManyTimes)
+{
+    logFile().deleteFile();
+    for (int i = 0; i < 10; ++i)
+    {
+        juce::String error;
+        auto window = brevanto::host::EditorWindow::open (*plugin, error);
+        ASSERT_NE (window, nullptr) << error;
+        brevanto::host::pumpMessages (i % 3 == 0 ? 150 : 0);
+    }
+    brevanto::host::pumpMessages (50);
+
+    int constructed = 0, destroyed = 0;
+    for (const auto& m : logMessages())
+    {
+        constructed += m == "editor constructor end" ? 1 : 0;
+        destroyed += m == "editor destructor" ? 1 : 0;
+    }
+    EXPECT_EQ (constructed, 10);
+    EXPECT_EQ (destroyed, 10);
+}
+
+TEST (HostToolEditor, CapturesBothSkinsNextToTheBundleAndReplacesThem)
+{
+    const auto bundle = copyBundle ("capture");
+    const auto folder = bundle.getParentDirectory().getChildFile ("GuiScreenshots");
+    const auto dark = folder.getChildFile ("brevanto_dark_skin_final.png");
+    const auto light = folder.getChildFile ("brevanto_light_skin_final.png");
+
+    const auto first = runHostEditor (bundle, "1", 2.5);
+    ASSERT_EQ (first.exitCode, 0) << first.output;
+    EXPECT_TRUE (first.output.contains ("editor open 1160 x 760")) << first.output;
+
+    juce::Image images[2];
+    juce::int64 sizes[2] {};
+    int index = 0;
+    for (const auto& file : { dark, light })
+    {
+        ASSERT_TRUE (file.existsAsFile()) << file.getFullPathName() << "\n" << first.output;
+        EXPECT_TRUE (holdsExactlyOnePng (file)) << file.getFileName();
+        images[index] = juce::ImageFileFormat::loadFrom (file);
+        ASSERT_TRUE (images[index].isValid());
+        EXPECT_EQ (images[index].getWidth(), 2320);
+        EXPECT_EQ (images[index].getHeight(), 1520);
+        sizes[index] = file.getSize();
+        ++index;
+    }
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 2);
+
+    // The two skins differ, at the window background for one.
+    EXPECT_NE (images[0].getPixelAt (10, 1500), images[1].getPixelAt (10, 1500));
+
+    const auto second = runHostEditor (bundle, "1", 2.5);
+    ASSERT_EQ (second.exitCode, 0) << second.output;
+    index = 0;
+    for (const auto& file : { dark, light })
+    {
+        EXPECT_TRUE (holdsExactlyOnePng (file)) << file.getFileName();
+        EXPECT_EQ (file.getSize(), sizes[index++]) << file.getFileName();
+    }
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 2);
+}
+
+TEST (HostToolEditor, WithoutTheVariableNothingIsCaptured)
+{
+    for (const char* value : { static_cast<const char*> (nullptr), "" })
+    {
+        const auto bundle = copyBundle ("no-capture");
+        const auto run = runHostEditor (bundle, value, 1.5);
+        EXPECT_EQ (run.exitCode, 0) << run.output;
+        EXPECT_FALSE (bundle.getParentDirectory().getChildFile ("GuiScreenshots").exists());
+    }
+}
+
+TEST (HostToolEditor, FailsCleanlyForAMissingBundle)
+{
+    const auto run = runHostEditor (juce::File ("/nonexistent/None.vst3"), nullptr, 0.1);
+    EXPECT_NE (run.exitCode, 0);
+    EXPECT_TRUE (run.output.contains ("no VST3 plug-in found")) << run.output;
+}
