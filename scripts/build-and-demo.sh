@@ -22,3 +22,13 @@ done
 mkdir -p out
 "$BUILD_DIR/tools/brevanto-host" render "$HOME/.vst3/BrevantoX2.vst3" --demo --seconds 8 --rate 48000 --block 512 \
     --out out/brevanto-demo.wav
+
+# The plug-in's window, opened by the headless host (on a virtual X server when
+# there is no display); the plug-in photographs itself in both skins next to
+# the installed bundle, and the two pictures are copied into out/.
+rm -rf "$HOME/.vst3/GuiScreenshots"
+BREVANTO_CAPTURE_SCREENSHOTS=1 "$BUILD_DIR/tools/brevanto-host" editor "$HOME/.vst3/BrevantoX2.vst3" --seconds 3
+for skin in dark light; do
+    cp "$HOME/.vst3/GuiScreenshots/brevanto_${skin}_skin_final.png" out/
+    echo "window screenshot out/brevanto_${skin}_skin_final.png"
+done
