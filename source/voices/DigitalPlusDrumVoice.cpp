@@ -9,6 +9,7 @@ namespace
 {
 constexpr float kRate = dsp::kInternalRate;
 constexpr float kStopLevel = 1.0e-7f;
+constexpr float kHatRatios[6] = { 1.0f, 1.291f, 1.618f, 2.097f, 2.731f, 3.413f };
 
 using dsp::nextXorshiftBipolar;
 } // namespace
@@ -86,6 +87,8 @@ void BrevantoDigitalPlusDrumVoice::deriveSettings() noexcept
             snareSnapDecay = envelopeCoefficient (snapTime);
             snarePitchDecay = envelopeCoefficient (0.006f + 0.03f * f);
             snareBodyCoefficient = onePoleCoefficient (1400.0f + 3100.0f * f);
+            snareBandCoefficients = dsp::svfCoefficients (snareNoiseCutoff, snareNoiseQ);
+            snareHighCoefficients = dsp::svfCoefficients (0.55f * snareNoiseCutoff, 0.8f);
             break;
         }
 
@@ -100,6 +103,15 @@ void BrevantoDigitalPlusDrumVoice::deriveSettings() noexcept
             hatGritFactor = expert ? 1.1f * y + 0.45f : 1.0f;
             hatToneDecay = envelopeCoefficient (0.012f + 0.28f * (d * d));
             hatNoiseDecay = envelopeCoefficient (0.01f + 0.22f * (d * d));
+            for (int i = 0; i < 6; ++i)
+            {
+                const float fi = static_cast<float> (i);
+                const float F = hatBaseFrequency * kHatRatios[i]
+                                * (1.0f + hatSpreadFactor * f * (0.03f * fi + 0.018f * (fi * fi)));
+                hatPartialIncrements[i] = hatPartialIncrement (F);
+            }
+            hatBandCoefficients = dsp::svfCoefficients (hatCutoff, hatQ);
+            hatHighCoefficients = dsp::svfCoefficients (0.72f * hatCutoff, 0.75f);
             break;
         }
     }
@@ -246,7 +258,42 @@ float BrevantoDigitalPlusDrumVoice::process() noexcept
     return dsp::clampf (sample, -1.0f, 1.0f);
 }
 
+void BrevantoDigitalPlusDrumVoice::processBlock (float* out, int n) noexcept
+{
+    if (active && kind != BrevantoDigitalPlusDrumKind::Kick)
+    {
+        // process() flushes every kind's state after each sample; the other
+        // kinds' states do not change while this one plays, and flushing is
+        // idempotent, so once is the same.
+        flushKickState();
+        if (kind == BrevantoDigitalPlusDrumKind::Snare)
+            flushHatState();
+        else
+            flushSnareState();
+        while (n > 0 && active)
+        {
+            const int len = n < dsp::kMaxSlice ? n : dsp::kMaxSlice;
+            if (kind == BrevantoDigitalPlusDrumKind::Snare)
+                processSnareSlice (out, len);
+            else
+                processHatSlice (out, len);
+            out += len;
+            n -= len;
+        }
+    }
+
+    for (int i = 0; i < n; ++i)
+        out[i] = process();
+}
+
 void BrevantoDigitalPlusDrumVoice::flushState() noexcept
+{
+    flushKickState();
+    flushSnareState();
+    flushHatState();
+}
+
+void BrevantoDigitalPlusDrumVoice::flushKickState() noexcept
 {
     using dsp::flush;
 
@@ -256,6 +303,11 @@ void BrevantoDigitalPlusDrumVoice::flushState() noexcept
     kickClickEnvelope = flush (kickClickEnvelope);
     kickLowPassState = flush (kickLowPassState);
     kickFeedbackState = flush (kickFeedbackState);
+}
+
+void BrevantoDigitalPlusDrumVoice::flushSnareState() noexcept
+{
+    using dsp::flush;
 
     snareBodyEnvelope = flush (snareBodyEnvelope);
     snareNoiseEnvelope = flush (snareNoiseEnvelope);
@@ -264,6 +316,11 @@ void BrevantoDigitalPlusDrumVoice::flushState() noexcept
     snareBodyState = flush (snareBodyState);
     dsp::flushSvf (snareBandState);
     dsp::flushSvf (snareHighState);
+}
+
+void BrevantoDigitalPlusDrumVoice::flushHatState() noexcept
+{
+    using dsp::flush;
 
     hatToneEnvelope = flush (hatToneEnvelope);
     hatNoiseEnvelope = flush (hatNoiseEnvelope);
@@ -350,8 +407,8 @@ float BrevantoDigitalPlusDrumVoice::processSnare() noexcept
 
         const float n = 0.72f * nextXorshiftBipolar (noiseState) + burst;
 
-        const float band = processSvfBand (snareBandState, n, snareNoiseCutoff, snareNoiseQ);
-        const float high = processSvfHigh (snareHighState, n, 0.55f * snareNoiseCutoff, 0.8f);
+        const float band = dsp::svfBand (snareBandState, n, snareBandCoefficients);
+        const float high = dsp::svfHigh (snareHighState, n, snareHighCoefficients);
 
         noise = (0.65f * band + 0.35f * high) * snareNoiseEnvelope * (0.85f + 0.45f * snappy);
         if (expert)
@@ -378,8 +435,6 @@ float BrevantoDigitalPlusDrumVoice::processSnare() noexcept
 
 float BrevantoDigitalPlusDrumVoice::processHat() noexcept
 {
-    static constexpr float ratios[6] = { 1.0f, 1.291f, 1.618f, 2.097f, 2.731f, 3.413f };
-
     const float freq = hatFrequency;
     const float snappy = hatSnappy;
     const float bend = 0.12f + 0.22f * freq;
@@ -388,9 +443,7 @@ float BrevantoDigitalPlusDrumVoice::processHat() noexcept
     for (int i = 0; i < 6; ++i)
     {
         const float fi = static_cast<float> (i);
-        const float F = hatBaseFrequency * ratios[i]
-                        * (1.0f + hatSpreadFactor * freq * (0.03f * fi + 0.018f * (fi * fi)));
-        hatPhases[i] = dsp::wrap (hatPhases[i] + hatPartialIncrement (F));
+        hatPhases[i] = dsp::wrap (hatPhases[i] + hatPartialIncrements[i]);
         const float m = hatPhases[i] + 0.025f * freq * sine (2.0f * hatPhases[i]);
         const float o = sine (m);
         const float sign = o >= 0.0f ? 1.0f : -1.0f;
@@ -419,8 +472,8 @@ float BrevantoDigitalPlusDrumVoice::processHat() noexcept
 
     const float in = (0.62f + 0.3f * (1.0f - snappy)) * sum * hatToneEnvelope + noise;
 
-    const float band = processSvfBand (hatBandState, in, hatCutoff, hatQ);
-    const float high = processSvfHigh (hatHighState, in, 0.72f * hatCutoff, 0.75f);
+    const float band = dsp::svfBand (hatBandState, in, hatBandCoefficients);
+    const float high = dsp::svfHigh (hatHighState, in, hatHighCoefficients);
 
     float y = (0.72f * band + 0.42f * high) * (1.12f + 0.72f * freq);
     if (expert)
@@ -448,6 +501,300 @@ float BrevantoDigitalPlusDrumVoice::processHat() noexcept
         stop();
 
     return sample;
+}
+
+} // namespace brevanto::zentradrums
+
+namespace brevanto::zentradrums
+{
+
+// The operations of process() for n samples of the snare, grouped so that the
+// maths library calls of all samples run back to back: first the pitch,
+// phase, envelope and noise recurrences, then the sines, then the serial
+// filters and the stop test, then the saturation. Every sample sees the same
+// operations in the same order as in process().
+BREVANTO_ROUNDING_CLONES
+bool BrevantoDigitalPlusDrumVoice::processSnareSlice (float* out, int n) noexcept
+{
+    constexpr int N = dsp::kMaxSlice;
+    const float freq = snareFrequency;
+    const float snappy = snareSnappy;
+
+    float phaseAt[3][N], pitchEnvelopeAt[N], bodyEnvelopeAt[N], noiseEnvelopeAt[N], snapEnvelopeAt[N];
+    float noiseInputAt[N];
+    bool noiseAt[N], envelopesQuietAt[N];
+    std::uint32_t noiseStateAt[N];
+
+    // 1. Recurrences.
+    {
+        const bool noisy = snappy > 1.0e-5f;
+        const float burstThreshold = 0.02f + 0.18f * (snappy * snappy);
+        float ph[3] = { snarePhases[0], snarePhases[1], snarePhases[2] };
+        float pe = snarePitchEnvelope, be = snareBodyEnvelope, ne = snareNoiseEnvelope, se = snareSnapEnvelope;
+        std::uint32_t state = noiseState;
+
+        for (int k = 0; k < n; ++k)
+        {
+            const float p = 1.0f + (0.65f + 1.15f * freq) * pe;
+            const float base = snareBaseFrequency * p;
+            const float partialHz[3] = { base,
+                                         (1.42f + 0.12f * freq) * snareBaseFrequency * p,
+                                         (2.08f + 0.28f * freq) * snareBaseFrequency * p };
+            for (int i = 0; i < 3; ++i)
+            {
+                ph[i] = dsp::wrap (ph[i] + snarePartialIncrement (partialHz[i]));
+                phaseAt[i][k] = ph[i];
+            }
+
+            noiseAt[k] = noisy && ne > kStopLevel;
+            if (noiseAt[k])
+            {
+                const float u = 0.5f * nextXorshiftBipolar (state) + 0.5f;
+                float burst = 0.0f;
+                if (u < burstThreshold)
+                    burst = 0.52f * nextXorshiftBipolar (state);
+                noiseInputAt[k] = 0.72f * nextXorshiftBipolar (state) + burst;
+            }
+            noiseStateAt[k] = state;
+
+            pitchEnvelopeAt[k] = pe;
+            bodyEnvelopeAt[k] = be;
+            noiseEnvelopeAt[k] = ne;
+            snapEnvelopeAt[k] = se;
+
+            be *= snareBodyDecay;
+            ne *= snareNoiseDecay;
+            se *= snareSnapDecay;
+            pe *= snarePitchDecay;
+            envelopesQuietAt[k] = be < kStopLevel && ne < kStopLevel && se < kStopLevel;
+
+            be = dsp::flush (be);
+            ne = dsp::flush (ne);
+            se = dsp::flush (se);
+            pe = dsp::flush (pe);
+        }
+
+        for (int i = 0; i < 3; ++i)
+            snarePhases[i] = ph[i];
+        snarePitchEnvelope = pe;
+        snareBodyEnvelope = be;
+        snareNoiseEnvelope = ne;
+        snareSnapEnvelope = se;
+        noiseState = state;
+    }
+
+    // 2. The sines.
+    float partialAt[3][N];
+    for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < n; ++k)
+        {
+            const float m = phaseAt[i][k] + 0.035f * pitchEnvelopeAt[k] * std::sin (dsp::kPi * phaseAt[i][k]);
+            partialAt[i][k] = sine (m);
+        }
+
+    // 3. The serial part: body low-pass, noise filters, mix and stop test.
+    float drivenAt[N];
+    int rendered = n;
+    for (int k = 0; k < n; ++k)
+    {
+        snareBodyState += (0.62f * partialAt[0][k] + 0.28f * partialAt[1][k] + 0.16f * partialAt[2][k] - snareBodyState)
+                          * snareBodyCoefficient;
+        float body = snareBodyState * bodyEnvelopeAt[k];
+        if (expert)
+            body *= 0.92f + 0.08f * snareResonanceFactor;
+
+        float noise = 0.0f;
+        if (noiseAt[k])
+        {
+            const float band = dsp::svfBand (snareBandState, noiseInputAt[k], snareBandCoefficients);
+            const float high = dsp::svfHigh (snareHighState, noiseInputAt[k], snareHighCoefficients);
+            noise = (0.65f * band + 0.35f * high) * noiseEnvelopeAt[k] * (0.85f + 0.45f * snappy);
+            if (expert)
+                noise *= 0.7f + 0.3f * snareResonanceFactor;
+        }
+
+        float click = (0.035f + 0.05f * snappy) * snapEnvelopeAt[k];
+        if (! (phaseAt[0][k] < 0.5f))
+            click = -click;
+
+        const float mix = (0.68f + 0.25f * (1.0f - snappy)) * body + noise + click;
+        drivenAt[k] = (1.15f + 0.32f * freq) * mix;
+
+        const bool stopped = envelopesQuietAt[k] && std::fabs (snareBodyState) < kStopLevel;
+        snareBodyState = dsp::flush (snareBodyState);
+        dsp::flushSvf (snareBandState);
+        dsp::flushSvf (snareHighState);
+        if (stopped)
+        {
+            rendered = k + 1;
+            break;
+        }
+    }
+
+    // 4. The saturation (finite by construction, so process() would keep it).
+    for (int k = 0; k < rendered; ++k)
+        out[k] = dsp::clampf (0.76f * softClip (drivenAt[k]), -1.0f, 1.0f);
+
+    if (rendered == n)
+        return true;
+
+    const int last = rendered - 1;
+    for (int i = 0; i < 3; ++i)
+        snarePhases[i] = phaseAt[i][last];
+    noiseState = noiseStateAt[last];
+    stop();
+    for (int k = rendered; k < n; ++k)
+        out[k] = 0.0f;
+    return false;
+}
+
+// The hat's operations for n samples, grouped as in processSnareSlice.
+BREVANTO_ROUNDING_CLONES
+bool BrevantoDigitalPlusDrumVoice::processHatSlice (float* out, int n) noexcept
+{
+    constexpr int N = dsp::kMaxSlice;
+    const float freq = hatFrequency;
+    const float snappy = hatSnappy;
+
+    float phaseAt[6][N], toneEnvelopeAt[N], noiseAt[N];
+    bool envelopesQuietAt[N];
+    std::uint32_t noiseStateAt[N];
+
+    // 1. Recurrences: phases, envelopes and the clocked noise.
+    {
+        const bool noisy = snappy > 1.0e-5f;
+        const float clockIncrement = (900.0f + 11800.0f * (1.0f - 0.55f * snappy) * (0.35f + 0.65f * arguments[2])) / kRate;
+        const float burstThreshold = 0.012f + 0.2f * (snappy * snappy);
+        float ph[6];
+        for (int i = 0; i < 6; ++i)
+            ph[i] = hatPhases[i];
+        float te = hatToneEnvelope, ne = hatNoiseEnvelope, clock = hatNoiseClockPhase, held = hatHeldNoise;
+        std::uint32_t state = noiseState;
+
+        for (int k = 0; k < n; ++k)
+        {
+            for (int i = 0; i < 6; ++i)
+            {
+                ph[i] = dsp::wrap (ph[i] + hatPartialIncrements[i]);
+                phaseAt[i][k] = ph[i];
+            }
+
+            float noise = 0.0f;
+            if (noisy && ne > kStopLevel)
+            {
+                clock += clockIncrement;
+                if (clock >= 1.0f)
+                {
+                    held = nextXorshiftBipolar (state);
+                    clock = dsp::wrap (clock);
+                }
+
+                const float u = 0.5f * nextXorshiftBipolar (state) + 0.5f;
+                float burst = 0.0f;
+                if (u < burstThreshold)
+                    burst = 0.6f * nextXorshiftBipolar (state);
+
+                noise = (0.7f * held + burst) * ne * snappy;
+            }
+            noiseAt[k] = noise;
+            noiseStateAt[k] = state;
+            toneEnvelopeAt[k] = te;
+
+            te *= hatToneDecay;
+            ne *= hatNoiseDecay;
+            envelopesQuietAt[k] = te < kStopLevel && ne < kStopLevel;
+
+            te = dsp::flush (te);
+            ne = dsp::flush (ne);
+            held = dsp::flush (held);
+        }
+
+        for (int i = 0; i < 6; ++i)
+            hatPhases[i] = ph[i];
+        hatToneEnvelope = te;
+        hatNoiseEnvelope = ne;
+        hatNoiseClockPhase = clock;
+        hatHeldNoise = held;
+        noiseState = state;
+    }
+
+    // 2. The sines: each partial, bent towards a square, summed in order.
+    float sumAt[N];
+    for (int k = 0; k < n; ++k)
+        sumAt[k] = 0.0f;
+    {
+        const float bend = 0.12f + 0.22f * freq;
+        for (int i = 0; i < 6; ++i)
+        {
+            const float fi = static_cast<float> (i);
+            for (int k = 0; k < n; ++k)
+            {
+                const float m = phaseAt[i][k] + 0.025f * freq * sine (2.0f * phaseAt[i][k]);
+                const float o = sine (m);
+                const float sign = o >= 0.0f ? 1.0f : -1.0f;
+                const float bent = o + (sign - o) * bend;
+                sumAt[k] += bent * (0.2f - 0.01f * fi);
+            }
+        }
+    }
+
+    // 3. The serial part: the two filters, the grit and the stop test.
+    float filteredAt[N];
+    int rendered = n;
+    for (int k = 0; k < n; ++k)
+    {
+        const float in = (0.62f + 0.3f * (1.0f - snappy)) * sumAt[k] * toneEnvelopeAt[k] + noiseAt[k];
+
+        const float band = dsp::svfBand (hatBandState, in, hatBandCoefficients);
+        const float high = dsp::svfHigh (hatHighState, in, hatHighCoefficients);
+
+        float y = (0.72f * band + 0.42f * high) * (1.12f + 0.72f * freq);
+        if (expert)
+        {
+            y *= hatGritFactor;
+            y += 0.08f * (hatGritFactor - 1.0f) * (y * y * y);
+        }
+        filteredAt[k] = y;
+
+        const bool stopped = envelopesQuietAt[k] && std::fabs (hatBandState.ic1) < kStopLevel
+                             && std::fabs (hatBandState.ic2) < kStopLevel && std::fabs (hatHighState.ic1) < kStopLevel
+                             && std::fabs (hatHighState.ic2) < kStopLevel;
+        dsp::flushSvf (hatBandState);
+        dsp::flushSvf (hatHighState);
+        if (stopped)
+        {
+            rendered = k + 1;
+            break;
+        }
+    }
+
+    // 4. The saturation (finite by construction, so process() would keep it).
+    for (int k = 0; k < rendered; ++k)
+    {
+        const float y = filteredAt[k];
+        float sample;
+        if (! std::isfinite (y))
+            sample = 0.0f;
+        else if (y < -8.0f)
+            sample = -0.71999985f;
+        else if (y > 8.0f)
+            sample = 0.71999985f;
+        else
+            sample = 0.72f * std::tanh (y);
+        out[k] = dsp::clampf (sample, -1.0f, 1.0f);
+    }
+
+    if (rendered == n)
+        return true;
+
+    const int last = rendered - 1;
+    for (int i = 0; i < 6; ++i)
+        hatPhases[i] = phaseAt[i][last];
+    noiseState = noiseStateAt[last];
+    stop();
+    for (int k = rendered; k < n; ++k)
+        out[k] = 0.0f;
+    return false;
 }
 
 } // namespace brevanto::zentradrums

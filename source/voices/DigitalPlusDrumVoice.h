@@ -53,6 +53,10 @@ public:
     // Next sample in [-1, 1]; 0 without touching anything while silent.
     float process() noexcept;
 
+    // n samples, exactly as n calls of process(): once the generator stops,
+    // the rest are 0.
+    void processBlock (float* out, int n) noexcept;
+
     bool isActive() const noexcept { return active; }
     BrevantoDigitalPlusDrumKind getKind() const noexcept { return kind; }
     bool isExpert() const noexcept { return expert; }
@@ -84,9 +88,15 @@ private:
     void clearRunningState() noexcept;
     void stop() noexcept;
     void flushState() noexcept;
+    void flushKickState() noexcept;
+    void flushSnareState() noexcept;
+    void flushHatState() noexcept;
     float processKick() noexcept;
     float processSnare() noexcept;
     float processHat() noexcept;
+    // At most kMaxSlice samples of a sounding snare or hat; false once it stopped.
+    bool processSnareSlice (float* out, int n) noexcept;
+    bool processHatSlice (float* out, int n) noexcept;
 
     BrevantoDigitalPlusDrumKind kind = BrevantoDigitalPlusDrumKind::Kick;
     float arguments[6] = { 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f };
@@ -133,6 +143,9 @@ private:
     float snarePitchEnvelope = 0.0f;
     SvfState snareBandState;
     SvfState snareHighState;
+    // Noise filter coefficients, derived with the other settings.
+    dsp::SvfCoefficients snareBandCoefficients {};
+    dsp::SvfCoefficients snareHighCoefficients {};
     float snareBodyState = 0.0f;
     // Body low-pass coefficient, a function of the frequency argument only,
     // derived with the other settings.
@@ -155,6 +168,11 @@ private:
     float hatHeldNoise = 0.0f;
     SvfState hatBandState;
     SvfState hatHighState;
+    // Partial phase increments and filter coefficients, derived with the
+    // other settings.
+    float hatPartialIncrements[6] = { 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f };
+    dsp::SvfCoefficients hatBandCoefficients {};
+    dsp::SvfCoefficients hatHighCoefficients {};
 };
 
 } // namespace brevanto::zentradrums

@@ -10,6 +10,21 @@
 namespace brevanto::zentradrums::dsp
 {
 
+// Hot loops that round down (wrap, sine) get a second build for CPUs with
+// SSE4.1, where rounding down is a single instruction instead of a long
+// sequence; the loader picks the build that fits the CPU, so the library still
+// runs on any x86-64. Both builds compute the same values: rounding down is
+// exact, and nothing is contracted into fused multiply-adds. The sanitized
+// test build leaves the second build out, so the tests run both.
+#if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__) && ! BREVANTO_NO_ROUNDING_CLONES
+ #define BREVANTO_ROUNDING_CLONES __attribute__ ((target_clones ("sse4.1", "default")))
+#else
+ #define BREVANTO_ROUNDING_CLONES
+#endif
+
+// Samples a generator renders in one go: its per-slice scratch arrays hold this many.
+constexpr int kMaxSlice = 64;
+
 constexpr float kInternalRate = 48000.0f;
 constexpr float kPi = 3.14159265358979323846f;
 constexpr float kTwoPi = 6.28318530717958647692f;
@@ -120,6 +135,12 @@ inline float sine (float phase) noexcept
     return std::sin (kTwoPi * wrap (phase));
 }
 
+// sine() of a phase already in [0, 1), which wrap() returns unchanged.
+inline float sineOfWrapped (float phase) noexcept
+{
+    return std::sin (kTwoPi * phase);
+}
+
 // Saturating tanh: 0 for non-finite input, fixed ends outside -8..8.
 inline float softClip (float x) noexcept
 {
@@ -179,20 +200,24 @@ struct SvfOutputs
     float k;
 };
 
-// One filter step with a precomputed g = tan(pi fc / fs); returns band, low and k.
-inline SvfOutputs svfStep (SvfState& s, float input, float g, float q) noexcept
+// What one filter step needs of its cutoff and q: g = tan(pi fc / fs), the
+// damping k = 1 / q (q limited to 0.35..8, non-finite counts as 0.35) and the
+// denominator 1 + g (g + k). A generator whose cutoff and q only change with
+// its settings works them out once there.
+struct SvfCoefficients
 {
-    if (! std::isfinite (input))
-        input = 0.0f;
+    float g;
+    float k;
+    float denominator;
+};
+
+inline SvfCoefficients svfCoefficientsForGain (float g, float q) noexcept
+{
     if (! std::isfinite (q))
         q = 0.35f;
     q = clampf (q, 0.35f, 8.0f);
     const float k = 1.0f / q;
-    const float bp = (g * (input - s.ic2) + s.ic1) / (1.0f + g * (g + k));
-    const float lp = s.ic2 + g * bp;
-    s.ic1 = 2.0f * bp - s.ic1;
-    s.ic2 = 2.0f * lp - s.ic2;
-    return { bp, lp, k };
+    return { g, k, 1.0f + g * (g + k) };
 }
 
 inline float svfGain (float cutoff) noexcept
@@ -200,21 +225,57 @@ inline float svfGain (float cutoff) noexcept
     return std::tan (kPi * limitFrequency (cutoff) / kInternalRate);
 }
 
+// Coefficients for a cutoff limited to 20..18000 Hz.
+inline SvfCoefficients svfCoefficients (float cutoff, float q) noexcept
+{
+    return svfCoefficientsForGain (svfGain (cutoff), q);
+}
+
+// One filter step; returns band, low and k.
+inline SvfOutputs svfStep (SvfState& s, float input, const SvfCoefficients& c) noexcept
+{
+    if (! std::isfinite (input))
+        input = 0.0f;
+    const float bp = (c.g * (input - s.ic2) + s.ic1) / c.denominator;
+    const float lp = s.ic2 + c.g * bp;
+    s.ic1 = 2.0f * bp - s.ic1;
+    s.ic2 = 2.0f * lp - s.ic2;
+    return { bp, lp, c.k };
+}
+
+// One filter step with a precomputed g = tan(pi fc / fs); returns band, low and k.
+inline SvfOutputs svfStep (SvfState& s, float input, float g, float q) noexcept
+{
+    return svfStep (s, input, svfCoefficientsForGain (g, q));
+}
+
+// Band-pass output of one filter step.
+inline float svfBand (SvfState& s, float input, const SvfCoefficients& c) noexcept
+{
+    const auto o = svfStep (s, input, c);
+    return std::isfinite (o.band) ? o.band : 0.0f;
+}
+
+// High-pass output of one filter step.
+inline float svfHigh (SvfState& s, float input, const SvfCoefficients& c) noexcept
+{
+    if (! std::isfinite (input))
+        input = 0.0f;
+    const auto o = svfStep (s, input, c);
+    const float hp = input - o.k * o.band - o.low;
+    return std::isfinite (hp) ? hp : 0.0f;
+}
+
 // Band-pass output of one filter step (cutoff 20..18000 Hz, q 0.35..8).
 inline float processSvfBand (SvfState& s, float input, float cutoff, float q) noexcept
 {
-    const auto o = svfStep (s, input, svfGain (cutoff), q);
-    return std::isfinite (o.band) ? o.band : 0.0f;
+    return svfBand (s, input, svfCoefficients (cutoff, q));
 }
 
 // High-pass output of one filter step (cutoff 20..18000 Hz, q 0.35..8).
 inline float processSvfHigh (SvfState& s, float input, float cutoff, float q) noexcept
 {
-    if (! std::isfinite (input))
-        input = 0.0f;
-    const auto o = svfStep (s, input, svfGain (cutoff), q);
-    const float hp = input - o.k * o.band - o.low;
-    return std::isfinite (hp) ? hp : 0.0f;
+    return svfHigh (s, input, svfCoefficients (cutoff, q));
 }
 
 } // namespace brevanto::zentradrums::dsp

@@ -233,4 +233,138 @@ float BrevantoTomDrumVoice::process() noexcept
     return dsp::limitFinite (out, 1.0f);
 }
 
+void BrevantoTomDrumVoice::processBlock (float* out, int n) noexcept
+{
+    while (n > 0 && active)
+    {
+        const int len = n < dsp::kMaxSlice ? n : dsp::kMaxSlice;
+        processSlice (out, len);
+        out += len;
+        n -= len;
+    }
+    for (int i = 0; i < n; ++i)
+        out[i] = 0.0f;
+}
+
+// The operations of process() for n samples, grouped so that the maths
+// library calls of all samples run back to back: first the phase and envelope
+// recurrences, then the sines, then the serial low-pass and the stop test,
+// then the saturation. Every sample sees the same operations in the same
+// order as in process(), so the output is the same to the bit.
+BREVANTO_ROUNDING_CLONES
+bool BrevantoTomDrumVoice::processSlice (float* out, int n) noexcept
+{
+    constexpr int N = dsp::kMaxSlice;
+    float modulatorPhaseAt[N], modulatorEnvelopeAt[N], clickPhaseAt[N], clickEnvelopeAt[N];
+    float partialPhaseAt[4][N], partialEnvelopeAt[4][N];
+    bool envelopesQuietAt[N];
+
+    // 1. Recurrences: phases and envelopes, each envelope as the sample uses
+    // it (before its decay), and whether all are quiet after the decay.
+    {
+        const float modulatorIncrement = modulatorFrequency / kRate;
+        const float clickIncrement = clickFrequency / kRate;
+        float mp = modulatorPhase, me = modulatorEnvelope, pe = pitchEnvelope, cp = clickPhase, ce = clickEnvelope;
+        float pp[4], pa[4];
+        for (int i = 0; i < 4; ++i)
+        {
+            pp[i] = partialPhases[i];
+            pa[i] = partialEnvelopes[i];
+        }
+
+        for (int k = 0; k < n; ++k)
+        {
+            mp = dsp::wrap (mp + modulatorIncrement);
+            modulatorPhaseAt[k] = mp;
+            modulatorEnvelopeAt[k] = me;
+
+            bool quiet = true;
+            for (int i = 0; i < 4; ++i)
+            {
+                const float hz = (1.0f + pitchDropDepth * partialDropScales[i] * pe) * baseFrequency * partialRatios[i];
+                pp[i] = dsp::wrap (pp[i] + partialPhaseIncrement (hz));
+                partialPhaseAt[i][k] = pp[i];
+                partialEnvelopeAt[i][k] = pa[i];
+                pa[i] = dsp::flush (pa[i] * partialDecays[i]);
+                quiet = quiet && pa[i] <= kStopLevel;
+            }
+
+            cp = dsp::wrap (cp + clickIncrement);
+            clickPhaseAt[k] = cp;
+            clickEnvelopeAt[k] = ce;
+
+            ce = dsp::flush (ce * clickDecay);
+            me = dsp::flush (me * modulatorDecay);
+            pe = dsp::flush (pe * pitchDecay);
+            envelopesQuietAt[k] = quiet && pe <= kStopLevel && ce <= kStopLevel && me <= kStopLevel;
+        }
+
+        modulatorPhase = mp;
+        modulatorEnvelope = me;
+        pitchEnvelope = pe;
+        clickPhase = cp;
+        clickEnvelope = ce;
+        for (int i = 0; i < 4; ++i)
+        {
+            partialPhases[i] = pp[i];
+            partialEnvelopes[i] = pa[i];
+        }
+    }
+
+    // 2. The sines. The modulator's and the click's phases are already
+    // wrapped; a partial's phase plus its modulation is wrapped here.
+    float modulation[N], clickSine[N], partialSine[4][N];
+    for (int k = 0; k < n; ++k)
+        modulation[k] = dsp::sineOfWrapped (modulatorPhaseAt[k]) * modulatorEnvelopeAt[k] * modulatorDepth;
+    for (int i = 0; i < 4; ++i)
+    {
+        const float offset = kPhaseModulationOffsets[i];
+        for (int k = 0; k < n; ++k)
+            partialSine[i][k] = sine (partialPhaseAt[i][k] + offset * modulation[k]);
+    }
+    for (int k = 0; k < n; ++k)
+        clickSine[k] = dsp::sineOfWrapped (clickPhaseAt[k]);
+
+    // 3. The serial part: the mix, the low-pass and the stop test.
+    float drivenAt[N];
+    int rendered = n;
+    float y = lowPassState;
+    for (int k = 0; k < n; ++k)
+    {
+        float x = 0.0f;
+        for (int i = 0; i < 4; ++i)
+            x += partialSine[i][k] * partialEnvelopeAt[i][k];
+        x += clickEnvelopeAt[k] * clickAmplitude * clickSine[k];
+
+        y = dsp::flush (y + (x - y) * lowPassCoefficient);
+        drivenAt[k] = (y + (x - y) * dryMix) * drive;
+
+        if (std::fabs (y) <= kStopLevel && envelopesQuietAt[k])
+        {
+            rendered = k + 1;
+            break;
+        }
+    }
+    lowPassState = y;
+
+    // 4. The saturation of every rendered sample.
+    for (int k = 0; k < rendered; ++k)
+        out[k] = dsp::limitFinite (outputGain * softClip (drivenAt[k]), 1.0f);
+
+    if (rendered == n)
+        return true;
+
+    // Stopped at sample rendered - 1: the phases stay where that sample left
+    // them, the rest of the slice is silent.
+    const int last = rendered - 1;
+    modulatorPhase = modulatorPhaseAt[last];
+    clickPhase = clickPhaseAt[last];
+    for (int i = 0; i < 4; ++i)
+        partialPhases[i] = partialPhaseAt[i][last];
+    silence();
+    for (int k = rendered; k < n; ++k)
+        out[k] = 0.0f;
+    return false;
+}
+
 } // namespace brevanto::zentradrums

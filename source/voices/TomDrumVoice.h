@@ -40,6 +40,10 @@ public:
     // One sample in [-1, 1]; 0 without touching anything while inactive.
     float process() noexcept;
 
+    // n samples, exactly as n calls of process(): once the tom stops, the
+    // rest are 0.
+    void processBlock (float* out, int n) noexcept;
+
     int getKind() const noexcept { return kind; }
 
     // Per-sample factor that takes a level down by 140 dB in the given time;
@@ -57,6 +61,8 @@ public:
 
 private:
     void deriveSettings() noexcept;
+    // At most kMaxSlice samples of a sounding tom; returns false if it stopped.
+    bool processSlice (float* out, int n) noexcept;
     void silence() noexcept;
     void clearRunningState() noexcept;
 

@@ -271,6 +271,11 @@ float ZentraDrumVoice::dcBlock (float x) noexcept
 
 void ZentraDrumVoice::processInternalSample (short& out) noexcept
 {
+    out = toSixteenBit (processInternalSample());
+}
+
+float ZentraDrumVoice::processInternalSample() noexcept
+{
     const Family family = familyOf (type);
     const float v = velocity;
 
@@ -379,14 +384,77 @@ void ZentraDrumVoice::processInternalSample (short& out) noexcept
     }
 
     // 4. Commit.
-    commitRenderedSample (x, out);
+    commitRenderedSample (x);
 
     // 5. Watchdog, fixed-point types only.
     if (family == Family::FixedPoint)
         runWatchdog (lastFixedSample);
+    return committedOutput;
+}
+
+void ZentraDrumVoice::renderInternalSamples (float* out, int n) noexcept
+{
+    if (n <= 0)
+        return;
+
+    switch (familyOf (type))
+    {
+        case Family::DigitalPlus:
+            renderDcBlocked (digitalPlus, out, n);
+            return;
+        case Family::Tom:
+            renderDcBlocked (tom, out, n);
+            return;
+        default:
+            break;
+    }
+
+    for (int i = 0; i < n; ++i)
+        out[i] = processInternalSample();
+}
+
+// A float generator that takes the velocity as its trigger level and renders
+// whole runs, followed by the DC blocker.
+template <typename Generator>
+void ZentraDrumVoice::renderDcBlocked (Generator& generator, float* out, int n) noexcept
+{
+    if (triggerPending)
+    {
+        generator.trigger (velocity);
+        triggerPending = false;
+    }
+
+    // A silent generator with a settled DC blocker and no crossfade renders zeros.
+    if (! generator.isActive() && dcX1 == 0.0f && dcY1 == 0.0f && crossfadeCounter == 0)
+    {
+        for (int i = 0; i < n; ++i)
+            out[i] = 0.0f;
+        dcX1 = 0.0f;
+        dcY1 = 0.0f;
+        committedOutput = 0.0f;
+        return;
+    }
+
+    generator.processBlock (out, n);
+    for (int i = 0; i < n; ++i)
+    {
+        commitRenderedSample (dcBlock (out[i]));
+        out[i] = committedOutput;
+    }
+}
+
+short ZentraDrumVoice::toSixteenBit (float committed) noexcept
+{
+    return toShort (std::lroundf (committed * 32767.0f));
 }
 
 void ZentraDrumVoice::commitRenderedSample (float x, short& out) noexcept
+{
+    commitRenderedSample (x);
+    out = toSixteenBit (committedOutput);
+}
+
+void ZentraDrumVoice::commitRenderedSample (float x) noexcept
 {
     if (! std::isfinite (x))
         x = 0.0f;
@@ -401,7 +469,6 @@ void ZentraDrumVoice::commitRenderedSample (float x, short& out) noexcept
     }
 
     committedOutput = x;
-    out = toShort (std::lroundf (x * 32767.0f));
 }
 
 void ZentraDrumVoice::runWatchdog (short s) noexcept

@@ -43,10 +43,19 @@ public:
     void reset() noexcept;
     // Stores the patch and converts it into the selected generator's settings.
     void applyPatch (const ZentraDrumPatch& patch) noexcept;
-    // Renders and commits one sample; out receives it as a 16-bit value.
+    // Renders and commits one sample and returns it (as output() does).
+    float processInternalSample() noexcept;
+    // The same, also giving the committed sample as a 16-bit value.
     void processInternalSample (short& out) noexcept;
+    // Renders and commits n samples into out, exactly as n calls of
+    // processInternalSample(); a pending trigger starts with the first.
+    void renderInternalSamples (float* out, int n) noexcept;
     // Sanitises (non-finite -> 0, limit to [-1, 1]), crossfades and stores x.
+    void commitRenderedSample (float x) noexcept;
+    // The same, also giving the committed sample as a 16-bit value.
     void commitRenderedSample (float x, short& out) noexcept;
+    // A committed sample as a 16-bit value: lroundf (x * 32767), limited.
+    static short toSixteenBit (float committed) noexcept;
     // Queues a note for the next sample with the level (at most 1) as velocity.
     void trigger (float level) noexcept;
     // Starts a 128-sample crossfade from the given sample.
@@ -96,6 +105,8 @@ private:
     std::int16_t renderFixedPoint() noexcept;
     void runWatchdog (short s) noexcept;
     float dcBlock (float x) noexcept;
+    template <typename Generator>
+    void renderDcBlocked (Generator& generator, float* out, int n) noexcept;
 
     ZentraDrumVoiceType type;
     ZentraDrumPatch storedPatch;

@@ -1,72 +1,38 @@
 #pragma once
 
-// Bit-exact fingerprints of rendered audio, checked against a table of
-// recorded values.
-//
-// The table is a text file of "<scenario> <16 hex digits>" lines. To record a
-// new table (only when a change is meant to alter the sound, or for a new
-// deliverable), run the hash tests with BREVANTO_RECORD_RENDER_HASHES set to a
-// folder: each test writes its lines to "<folder>/<test name>.txt" instead of
-// comparing; concatenate those files into the table.
+// Bit-exact fingerprints of audio rendered by the plug-in, checked against a
+// table of recorded values (see FingerprintTable.h for the table format and
+// how to record one).
 
-#include <gtest/gtest.h>
+#include "FingerprintTable.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <functional>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace renderhash
 {
-    // glibc chooses its maths routines by CPU: on x86-64 with FMA and AVX2 it
-    // runs variants whose last bits can differ from the plain SSE2 ones. The
-    // table is recorded on such a CPU; elsewhere the fingerprints are not
-    // comparable, so the tests skip.
-    inline bool cpuMatchesRecording()
-    {
-        return __builtin_cpu_supports ("fma") && __builtin_cpu_supports ("avx2");
-    }
+    inline bool cpuMatchesRecording() { return fingerprint::cpuMatchesRecording(); }
 
-#define RENDER_HASH_SKIP_ON_OTHER_CPUS()                                                            \
-    do                                                                                              \
-    {                                                                                               \
-        if (! renderhash::cpuMatchesRecording())                                                    \
-            GTEST_SKIP() << "render fingerprints are recorded on x86-64 with FMA and AVX2";         \
-    } while (false)
+#define RENDER_HASH_SKIP_ON_OTHER_CPUS() FINGERPRINT_SKIP_ON_OTHER_CPUS()
 
     // FNV-1a over the bit pattern of every sample, channel by channel.
     inline std::uint64_t hashAudio (const juce::AudioBuffer<float>& audio)
     {
-        std::uint64_t h = 1469598103934665603ull;
+        fingerprint::Fnv1a h;
         for (int ch = 0; ch < audio.getNumChannels(); ++ch)
         {
             const float* data = audio.getReadPointer (ch);
             for (int i = 0; i < audio.getNumSamples(); ++i)
-            {
-                std::uint32_t bits;
-                std::memcpy (&bits, data + i, sizeof bits);
-                for (int b = 0; b < 4; ++b)
-                {
-                    h ^= (bits >> (8 * b)) & 0xffu;
-                    h *= 1099511628211ull;
-                }
-            }
+                h.add (data[i]);
         }
-        return h;
+        return h.value;
     }
 
-    inline std::string toHex (std::uint64_t h)
-    {
-        char text[17];
-        std::snprintf (text, sizeof text, "%016llx", static_cast<unsigned long long> (h));
-        return text;
-    }
+    using fingerprint::toHex;
 
     // A fixed groove on the six trigger notes with varied velocities, as
     // sample positions at the given rate.
@@ -139,57 +105,16 @@ namespace renderhash
     class Table
     {
     public:
-        explicit Table (const std::string& path)
-        {
-            std::ifstream in (path);
-            std::string line;
-            while (std::getline (in, line))
-            {
-                std::istringstream fields (line);
-                std::string name, hash;
-                if (fields >> name >> hash)
-                    expected[name] = hash;
-            }
-            loaded = ! expected.empty();
-        }
-
-        ~Table()
-        {
-            if (recorded.empty())
-                return;
-            const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-            std::string file = recordFolder();
-            file += "/";
-            file += info != nullptr ? std::string (info->test_suite_name()) + "." + info->name() : "hashes";
-            std::ofstream out (file + ".txt");
-            out << recorded;
-        }
+        explicit Table (const std::string& path) : table (path) {}
 
         void check (const std::string& scenario, const juce::AudioBuffer<float>& audio)
         {
             // A silent render would fingerprint nothing of the sound.
             EXPECT_GT (audio.getMagnitude (0, audio.getNumSamples()), 1.0e-3f) << scenario << " is silent";
-            const auto actual = toHex (hashAudio (audio));
-            if (recordFolder() != nullptr)
-            {
-                recorded += scenario + " " + actual + "\n";
-                return;
-            }
-            ASSERT_TRUE (loaded) << "no recorded render hashes";
-            const auto found = expected.find (scenario);
-            ASSERT_NE (found, expected.end()) << "no recorded hash for " << scenario;
-            EXPECT_EQ (found->second, actual) << "the rendered audio of '" << scenario << "' changed";
+            table.checkHash (scenario, hashAudio (audio));
         }
 
     private:
-        static const char* recordFolder()
-        {
-            const char* folder = std::getenv ("BREVANTO_RECORD_RENDER_HASHES");
-            return folder != nullptr && *folder != 0 ? folder : nullptr;
-        }
-
-        std::map<std::string, std::string> expected;
-        std::string recorded;
-        bool loaded = false;
+        fingerprint::Table table;
     };
 } // namespace renderhash
