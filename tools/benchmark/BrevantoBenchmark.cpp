@@ -1,15 +1,26 @@
-// brevanto-benchmark: render cost of the processor and of every generator type.
+// brevanto-benchmark: render cost of the plug-in and of its sound generators.
 //
-//   brevanto-benchmark [--quick]
+//   brevanto-benchmark [--quick] [--rounds N] [--plugin <bundle.vst3>]...
 //
-// Prints, per host rate and block size, the real-time factor of the whole
-// processor with every voice triggered on every 16th note at 180 BPM and the
-// 50th/99th/99.9th percentile cost of one block as a share of the block's
-// duration; the cost of one internal (48 kHz) sample per generator type; and
-// the real-time factor with all six voices on each algorithm.
+// The processor is measured as a host runs it: each --plugin bundle is loaded
+// through a minimal VST3 host, a fresh instance per measurement, so builds (or
+// editions) can be compared in one run. The first bundle is the reference and
+// every other is compared with it; without --plugin the bundle of this build is
+// measured. Rounds interleave the bundles, and every figure is the median over
+// the rounds of the rendering thread's CPU time (the machine may be busy with
+// other work); wall time is shown beside it.
+//
+// Scenarios: the default kit exactly as a user gets it (every voice on every
+// 16th note at 180 BPM) at 44.1, 48 and 96 kHz with 32-, 64- and 512-sample
+// blocks, with the 99.9th-percentile block as a share of its period; an idle
+// instance (no notes, every voice rung out); every algorithm as a full kit;
+// the heaviest of those kits at every rate and block size. Then the cost of
+// each generator of every kit, rendered alone with that kit's patches, and
+// their sum beside the processor's cost per 48 kHz sample.
 
 #include "BrevantoAudioProcessor.h"
 #include "BrevantoX2Edition.h"
+#include "Vst3Bundle.h"
 #include "ZentraDrumVoice.h"
 #include "ZentraFixedPoint.h"
 
@@ -17,18 +28,20 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 namespace
 {
-    using Clock = std::chrono::steady_clock;
+    using brevanto::benchmark::BlockNote;
+    using brevanto::benchmark::Vst3Bundle;
     using brevanto::zentradrums::ZentraDrumPatch;
     using brevanto::zentradrums::ZentraDrumVoice;
     using brevanto::zentradrums::ZentraDrumVoiceType;
 
-    const char* kTypeNames[] = {
+    const char* const kTypeNames[] = {
         "ClassicBassDrum", "ClassicSnareDrum", "DigitalBassDrum", "DigitalSnareDrum",
         "AnalogKick", "AnalogKickExpert", "AnalogSnare", "AnalogSnareExpert", "AnalogHat", "AnalogHatExpert",
         "DigitalPlusKick", "DigitalPlusSnare", "DigitalPlusHat", "DigitalPlusKickExpert",
@@ -37,9 +50,39 @@ namespace
         "Clap", "Ride", "Cowbell", "LegacyCymbal"
     };
 
-    double seconds (Clock::time_point a, Clock::time_point b)
+    // The trigger notes of every voice of both editions, and the algorithm
+    // parameters of both editions (an identifier a bundle lacks is ignored).
+    constexpr int kNotes[] = { 36, 38, 42, 35, 39, 46 };
+    const char* const kAlgorithmIds[] = { "m1_voice1_algorithm", "m1_voice2_algorithm", "m1_voice3_algorithm",
+                                          "m2_voice1_algorithm", "m2_voice2_algorithm", "m2_voice3_algorithm",
+                                          "brevanto_voice1_algorithm", "brevanto_voice2_algorithm",
+                                          "brevanto_voice3_algorithm" };
+    constexpr int kMaxAlgorithm = 15;
+    constexpr double kBpm = 180.0;
+    constexpr float kVelocity = 110.0f / 127.0f;
+
+    const double kRates[] = { 44100.0, 48000.0, 96000.0 };
+    const int kBlocks[] = { 32, 64, 512 };
+
+    double threadSeconds()
     {
-        return std::chrono::duration<double> (b - a).count();
+        timespec t {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double> (t.tv_sec) + 1.0e-9 * static_cast<double> (t.tv_nsec);
+    }
+
+    double wallSeconds()
+    {
+        return std::chrono::duration<double> (std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
+
+    double median (std::vector<double> v)
+    {
+        if (v.empty())
+            return 0.0;
+        std::sort (v.begin(), v.end());
+        const auto n = v.size();
+        return n % 2 == 1 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
     }
 
     double percentile (std::vector<double> v, double p)
@@ -51,67 +94,297 @@ namespace
         return v[index];
     }
 
-    struct ProcessorResult
+    //==========================================================================
+    // What one measurement renders.
+    struct Scenario
     {
-        double realTimeFactor;
-        double p50, p99, p999;
+        double rate = 48000.0;
+        int block = 64;
+        int algorithm = -1;  // -1: the default kit
+        bool idle = false;   // no notes once every voice has rung out
+        double seconds = 4.0;
     };
 
-    // Renders `audioSeconds` of the processor with all six notes on every 16th at 180 BPM.
-    ProcessorResult renderProcessor (BrevantoAudioProcessor& processor, double rate, int block, double audioSeconds)
+    struct Run
     {
-        processor.prepareToPlay (rate, block);
-        juce::AudioBuffer<float> buffer (processor.getTotalNumOutputChannels(), block);
-        juce::MidiBuffer midi;
-        const double sixteenth = 60.0 / 180.0 / 4.0 * rate;
-        const auto total = static_cast<juce::int64> (audioSeconds * rate);
-        const int notes[] = { 36, 38, 42, 35, 39, 46 };
-        std::vector<double> costs;
-        costs.reserve (static_cast<size_t> (total / block + 1));
-        double nextNote = 0.0;
+        double cpu = 0.0;
+        double wall = 0.0;
+        double audio = 0.0;
+        std::vector<double> blockShares; // each block's CPU time over its period
+    };
 
-        const auto start = Clock::now();
-        for (juce::int64 pos = 0; pos < total; pos += block)
+    // Note-ons of all six voices on every 16th note.
+    class Groove
+    {
+    public:
+        explicit Groove (double rate) : sixteenth (60.0 / kBpm / 4.0 * rate) {}
+
+        std::vector<BlockNote> notesIn (long long position, int numSamples)
         {
-            midi.clear();
-            while (nextNote < static_cast<double> (pos + block))
+            std::vector<BlockNote> notes;
+            while (next < static_cast<double> (position + numSamples))
             {
-                const int offset = std::max (0, static_cast<int> (nextNote) - static_cast<int> (pos));
-                for (int n : notes)
-                    midi.addEvent (juce::MidiMessage::noteOn (10, n, (juce::uint8) 110), offset);
-                nextNote += sixteenth;
+                const int offset = std::max (0, static_cast<int> (static_cast<long long> (next) - position));
+                for (const int n : kNotes)
+                    notes.push_back ({ offset, n, kVelocity });
+                next += sixteenth;
             }
-            const auto t0 = Clock::now();
-            processor.processBlock (buffer, midi);
-            costs.push_back (seconds (t0, Clock::now()) / (block / rate));
+            return notes;
         }
-        const double elapsed = seconds (start, Clock::now());
-        processor.releaseResources();
-        return { (static_cast<double> (total) / rate) / elapsed, percentile (costs, 0.5), percentile (costs, 0.99),
-                 percentile (costs, 0.999) };
+
+    private:
+        double sixteenth;
+        double next = 0.0;
+    };
+
+    Run measure (Vst3Bundle& bundle, const Scenario& s)
+    {
+        Run run;
+        auto instance = bundle.createInstance (s.rate, s.block);
+        if (instance == nullptr)
+        {
+            std::fprintf (stderr, "%s: %s\n", bundle.path().c_str(), bundle.error().c_str());
+            std::exit (1);
+        }
+        if (s.algorithm >= 0)
+            for (const char* id : kAlgorithmIds)
+                instance->setParameter (id, static_cast<double> (s.algorithm) / kMaxAlgorithm);
+
+        Groove groove (s.rate);
+        long long position = 0;
+        const std::vector<BlockNote> none;
+        const auto renderUnmeasured = [&] (double seconds, bool notes) {
+            const auto end = position + static_cast<long long> (seconds * s.rate);
+            for (; position < end; position += s.block)
+                instance->process (s.block, notes ? groove.notesIn (position, s.block) : none);
+        };
+
+        // Playing: a short lead-in. Idle: a second of notes, then long enough
+        // without notes for every voice of the kit to ring out.
+        if (s.idle)
+        {
+            renderUnmeasured (1.0, true);
+            renderUnmeasured (s.seconds < 1.0 ? 1.0 : 10.0, false);
+        }
+        else
+        {
+            renderUnmeasured (0.25, true);
+        }
+
+        const auto blocks = static_cast<long long> (s.seconds * s.rate) / s.block;
+        const double period = s.block / s.rate;
+        run.blockShares.reserve (static_cast<size_t> (blocks));
+        const double wall0 = wallSeconds();
+        for (long long b = 0; b < blocks; ++b, position += s.block)
+        {
+            const auto notes = s.idle ? none : groove.notesIn (position, s.block);
+            const double t0 = threadSeconds();
+            instance->process (s.block, notes);
+            const double t1 = threadSeconds();
+            run.cpu += t1 - t0;
+            run.blockShares.push_back ((t1 - t0) / period);
+        }
+        run.wall = wallSeconds() - wall0;
+        run.audio = static_cast<double> (blocks * s.block) / s.rate;
+        return run;
     }
 
-    // Nanoseconds per internal sample of one generator type, retriggered four times a second.
-    double generatorCost (int type, int samples)
+    //==========================================================================
+    struct Target
     {
-        ZentraDrumPatch patch;
-        patch.words = { { 36000, 40000, 42000, 44000, 38000, 30000 } };
-        ZentraDrumVoice voice (static_cast<ZentraDrumVoiceType> (type));
-        voice.applyPatch (patch);
-        short out = 0;
-        float sink = 0.0f;
-        const auto start = Clock::now();
-        for (int i = 0; i < samples; ++i)
+        std::string label;
+        std::unique_ptr<Vst3Bundle> bundle;
+    };
+
+    // Runs of one scenario on every target.
+    struct Result
+    {
+        std::vector<std::vector<Run>> runs; // [target][round]
+
+        // Real-time factor by CPU time: seconds of audio per second of CPU.
+        double cpuFactor (size_t t) const
         {
-            if (i % 12000 == 0)
-                voice.trigger (1.0f);
-            voice.processInternalSample (out);
-            sink += voice.output();
+            std::vector<double> v;
+            for (const auto& r : runs[t])
+                v.push_back (r.audio / std::max (r.cpu, 1.0e-12));
+            return median (v);
         }
-        const double ns = seconds (start, Clock::now()) * 1.0e9 / samples;
+
+        double wallFactor (size_t t) const
+        {
+            std::vector<double> v;
+            for (const auto& r : runs[t])
+                v.push_back (r.audio / std::max (r.wall, 1.0e-12));
+            return median (v);
+        }
+
+        double blockPercentile (size_t t, double p) const
+        {
+            std::vector<double> all;
+            for (const auto& r : runs[t])
+                all.insert (all.end(), r.blockShares.begin(), r.blockShares.end());
+            return percentile (all, p);
+        }
+    };
+
+    // Every scenario on every target, round by round, alternating the order
+    // of the targets between rounds.
+    std::vector<Result> measureAll (std::vector<Target>& targets, const std::vector<Scenario>& scenarios, int rounds)
+    {
+        std::vector<Result> results (scenarios.size());
+        for (auto& r : results)
+            r.runs.resize (targets.size());
+        for (int round = 0; round < rounds; ++round)
+            for (size_t s = 0; s < scenarios.size(); ++s)
+                for (size_t i = 0; i < targets.size(); ++i)
+                {
+                    const size_t t = round % 2 == 0 ? i : targets.size() - 1 - i;
+                    results[s].runs[t].push_back (measure (*targets[t].bundle, scenarios[s]));
+                }
+        return results;
+    }
+
+    // Algorithm names in the stored order of the two-module edition, which
+    // is how the kits are chosen in every bundle.
+    std::string algorithmName (int a)
+    {
+        const auto names = brevanto::algorithmChoices (brevanto::brevantoX2Edition());
+        return a >= 0 && a < names.size() ? names[a].toStdString() : "algorithm " + std::to_string (a);
+    }
+
+    void printTargets (const std::vector<Target>& targets)
+    {
+        for (size_t t = 0; t < targets.size(); ++t)
+            std::printf ("  [%zu] %s%s\n", t + 1, targets[t].label.c_str(), t == 0 && targets.size() > 1 ? "  (reference)" : "");
+    }
+
+    // Column heads: per target the CPU real-time factor and the extra
+    // figures asked for, then the speed-up of every other target.
+    void printHead (const char* first, const std::vector<Target>& targets, bool withWall, bool withBlock, const char* extra)
+    {
+        std::printf ("%-18s", first);
+        for (size_t t = 0; t < targets.size(); ++t)
+        {
+            std::printf (" %8s%zu", "cpu rt ", t + 1);
+            if (withWall)
+                std::printf (" %8s%zu", "wall rt ", t + 1);
+            if (withBlock)
+                std::printf (" %8s%zu", "p99.9 ", t + 1);
+            if (extra != nullptr)
+                std::printf (" %8s%zu", extra, t + 1);
+        }
+        for (size_t t = 1; t < targets.size(); ++t)
+            std::printf ("   speed-up %zu", t + 1);
+        std::printf ("\n");
+    }
+
+    void printRow (const std::string& first, const Result& r, size_t numTargets, bool withWall, bool withBlock,
+                   const std::vector<double>* extra = nullptr, const char* extraFormat = "%8.3f ")
+    {
+        std::printf ("%-18s", first.c_str());
+        for (size_t t = 0; t < numTargets; ++t)
+        {
+            std::printf (" %8.1fx", r.cpuFactor (t));
+            if (withWall)
+                std::printf (" %8.1fx", r.wallFactor (t));
+            if (withBlock)
+                std::printf (" %7.2f%% ", 100.0 * r.blockPercentile (t, 0.999));
+            if (extra != nullptr)
+            {
+                std::printf (" ");
+                std::printf (extraFormat, (*extra)[t]);
+            }
+        }
+        for (size_t t = 1; t < numTargets; ++t)
+            std::printf ("   %9.2fx", r.cpuFactor (t) / std::max (r.cpuFactor (0), 1.0e-12));
+        std::printf ("\n");
+    }
+
+    std::string rateAndBlock (const Scenario& s)
+    {
+        char text[32];
+        std::snprintf (text, sizeof text, "%5.1f kHz %4d", s.rate / 1000.0, s.block);
+        return text;
+    }
+
+    //==========================================================================
+    // The generators of one kit: type and patch of each voice as the
+    // processor sets them up.
+    struct KitVoice
+    {
+        ZentraDrumVoiceType type;
+        ZentraDrumPatch patch;
+    };
+
+    std::vector<KitVoice> kitVoices (int algorithm)
+    {
+        BrevantoAudioProcessor processor { brevanto::brevantoX2Edition() };
+        if (algorithm >= 0)
+        {
+            const brevanto::EditionParameters parameters (processor.getEdition());
+            for (const auto& info : parameters.all())
+                if (info.row != nullptr && info.row->role == brevanto::VoiceRole::Algorithm)
+                    processor.setParameterFromPreset (info.id.c_str(), static_cast<float> (algorithm));
+        }
+        processor.prepareToPlay (48000.0, 64);
+
+        std::vector<KitVoice> kit;
+        for (int m = 0; m < processor.getNumModules(); ++m)
+        {
+            const auto& engine = processor.getModule (m).getEngine();
+            for (size_t k = 0; k < engine.voices.size(); ++k)
+                kit.push_back ({ engine.voices[k].getType(), engine.patches[k] });
+        }
+        processor.releaseResources();
+        return kit;
+    }
+
+    // Nanoseconds of CPU time per internal sample of one generator rendered
+    // alone, triggered on every 16th note at 180 BPM, in runs of up to 64
+    // samples (as the engine renders).
+    double generatorCost (const KitVoice& v, double seconds)
+    {
+        constexpr int kSixteenth = 4000; // 48 kHz samples per 16th note at 180 BPM
+        const auto total = static_cast<int> (seconds * 48000.0);
+        zentra::Random::seed (0x42726576u);
+        ZentraDrumVoice voice (v.type);
+        voice.applyPatch (v.patch);
+        float buffer[64];
+        float sink = 0.0f;
+
+        const double t0 = threadSeconds();
+        for (int done = 0; done < total;)
+        {
+            if (done % kSixteenth == 0)
+                voice.trigger (1.0f);
+            const int run = std::min ({ 64, total - done, kSixteenth - done % kSixteenth });
+            voice.renderInternalSamples (buffer, run);
+            sink += buffer[0];
+            done += run;
+        }
+        const double ns = (threadSeconds() - t0) * 1.0e9 / total;
         if (sink == 12345.678f)
             std::printf (" ");
         return ns;
+    }
+
+    double sumOfGenerators (const std::vector<KitVoice>& kit, double seconds, std::vector<double>* each = nullptr)
+    {
+        double sum = 0.0;
+        for (const auto& v : kit)
+        {
+            const double ns = generatorCost (v, seconds);
+            if (each != nullptr)
+                each->push_back (ns);
+            sum += ns;
+        }
+        return sum;
+    }
+
+    // Nanoseconds of the processor per 48 kHz sample from a 48 kHz run.
+    double processorNanoseconds (const Result& r, size_t target)
+    {
+        return 1.0e9 / (48000.0 * r.cpuFactor (target));
     }
 
     std::string makeTemporaryHome()
@@ -121,85 +394,150 @@ namespace
             return {};
         return pattern;
     }
+
+    int usage()
+    {
+        std::fprintf (stderr, "usage: brevanto-benchmark [--quick] [--rounds N] [--plugin <bundle.vst3>]...\n");
+        return 2;
+    }
 } // namespace
 
 int main (int argc, char** argv)
 {
-    const bool quick = argc > 1 && std::string (argv[1]) == "--quick";
+    bool quick = false;
+    int rounds = 3;
+    std::vector<std::string> bundles;
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string arg = argv[i];
+        if (arg == "--quick")
+            quick = true;
+        else if (arg == "--rounds" && i + 1 < argc)
+            rounds = std::max (1, std::atoi (argv[++i]));
+        else if (arg == "--plugin" && i + 1 < argc)
+            bundles.push_back (argv[++i]);
+        else
+            return usage();
+    }
+    if (quick)
+        rounds = 1;
+    if (bundles.empty())
+        bundles.push_back (BREVANTO_X2_BUNDLE_PATH);
 
-    // The processor writes its diagnostics log under HOME; keep the user's clean.
+    // The plug-ins write their diagnostics log under HOME; keep the user's clean.
     const auto home = makeTemporaryHome();
     if (! home.empty())
     {
         setenv ("HOME", home.c_str(), 1);
         unsetenv ("XDG_CONFIG_HOME");
     }
-
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
-    const double audioSeconds = quick ? 0.5 : 20.0;
 
-    std::printf ("Processor, every voice on every 16th note at 180 BPM (%.1f s of audio per row)\n", audioSeconds);
-    std::printf ("%9s %6s %10s %9s %9s %9s\n", "rate", "block", "realtime", "p50", "p99", "p99.9");
+    std::vector<Target> targets;
+    for (const auto& path : bundles)
     {
-        BrevantoAudioProcessor processor { brevanto::brevantoX2Edition() };
-        for (double rate : { 44100.0, 48000.0, 96000.0 })
-            for (int block : { 32, 64, 512 })
-            {
-                const auto r = renderProcessor (processor, rate, block, audioSeconds);
-                std::printf ("%9.0f %6d %9.1fx %8.2f%% %8.2f%% %8.2f%%\n", rate, block, r.realTimeFactor, r.p50 * 100.0,
-                             r.p99 * 100.0, r.p999 * 100.0);
-            }
-    }
-
-    std::printf ("\nCost of one internal 48 kHz sample per generator type (retriggered 4x a second)\n");
-    const int samples = quick ? 4800 : 480000;
-    double heaviest = 0.0;
-    int heaviestType = 0;
-    for (int t = 0; t < brevanto::zentradrums::kNumZentraDrumVoiceTypes; ++t)
-    {
-        const double ns = generatorCost (t, samples);
-        std::printf ("  %2d %-24s %8.1f ns\n", t, kTypeNames[t], ns);
-        if (ns > heaviest)
+        auto bundle = std::make_unique<Vst3Bundle> (path);
+        if (! bundle->isOpen())
         {
-            heaviest = ns;
-            heaviestType = t;
+            std::fprintf (stderr, "%s: %s\n", path.c_str(), bundle->error().c_str());
+            return 1;
         }
+        targets.push_back ({ path, std::move (bundle) });
     }
-    std::printf ("  heaviest: %s (%.1f ns)\n", kTypeNames[heaviestType], heaviest);
+    const size_t numTargets = targets.size();
+    const double seconds = quick ? 0.25 : 6.0;
+    const double kitSeconds = quick ? 0.25 : 3.0;
 
-    std::printf ("\nFull kit: all six voices on one algorithm, block 64, every 16th at 180 BPM\n");
-    std::printf ("%-18s %10s %10s %10s\n", "algorithm", "44.1 kHz", "48 kHz", "96 kHz");
-    {
-        BrevantoAudioProcessor processor { brevanto::brevantoX2Edition() };
-        const brevanto::EditionParameters parameters (processor.getEdition());
-        const auto names = brevanto::algorithmChoices (processor.getEdition());
-        double worst[3] = { 1.0e9, 1.0e9, 1.0e9 };
-        juce::String worstName[3];
-        for (int a = 0; a < BrevantoParameters::kNumAlgorithms; ++a)
+    std::printf ("Plug-ins (CPU time of the rendering thread as a real-time factor, median of %d round%s):\n", rounds,
+                 rounds == 1 ? "" : "s");
+    printTargets (targets);
+
+    // Default kit and idle at every rate and block size.
+    std::vector<Scenario> scenarios;
+    for (const double rate : kRates)
+        for (const int block : kBlocks)
         {
-            for (const auto& info : parameters.all())
-                if (info.row != nullptr && info.row->role == brevanto::VoiceRole::Algorithm)
-                    processor.setParameterFromPreset (info.id.c_str(), (float) a);
-            std::printf ("%-18s", names[a].toRawUTF8());
-            int column = 0;
-            for (double rate : { 44100.0, 48000.0, 96000.0 })
-            {
-                const auto r = renderProcessor (processor, rate, 64, quick ? 0.2 : 5.0);
-                std::printf (" %9.1fx", r.realTimeFactor);
-                if (r.realTimeFactor < worst[column])
-                {
-                    worst[column] = r.realTimeFactor;
-                    worstName[column] = names[a];
-                }
-                ++column;
-            }
-            std::printf ("\n");
+            scenarios.push_back ({ rate, block, -1, false, seconds });
+            scenarios.push_back ({ rate, block, -1, true, seconds });
         }
-        std::printf ("heaviest kit: %s %.1fx at 44.1 kHz, %s %.1fx at 48 kHz, %s %.1fx at 96 kHz\n",
-                     worstName[0].toRawUTF8(), worst[0], worstName[1].toRawUTF8(), worst[1],
-                     worstName[2].toRawUTF8(), worst[2]);
+    const auto defaultResults = measureAll (targets, scenarios, rounds);
+
+    std::printf ("\nDefault kit as a user gets it: every voice on every 16th note at %.0f BPM\n"
+                 "(p99.9: the 99.9th-percentile block's CPU time as a share of its period)\n", kBpm);
+    printHead ("rate block", targets, true, true, nullptr);
+    for (size_t s = 0; s < scenarios.size(); s += 2)
+        printRow (rateAndBlock (scenarios[s]), defaultResults[s], numTargets, true, true);
+
+    std::printf ("\nIdle: no notes, every voice rung out (idle/play: CPU time idle over playing the default kit)\n");
+    printHead ("rate block", targets, false, false, "idle/play ");
+    for (size_t s = 1; s < scenarios.size(); s += 2)
+    {
+        std::vector<double> shares;
+        for (size_t t = 0; t < numTargets; ++t)
+            shares.push_back (defaultResults[s - 1].cpuFactor (t) / std::max (defaultResults[s].cpuFactor (t), 1.0e-12));
+        printRow (rateAndBlock (scenarios[s]), defaultResults[s], numTargets, false, false, &shares);
     }
 
+    // Every algorithm as a full kit.
+    std::vector<Scenario> kits;
+    for (int a = 0; a <= kMaxAlgorithm; ++a)
+        kits.push_back ({ 48000.0, 64, a, false, kitSeconds });
+    const auto kitResults = measureAll (targets, kits, rounds);
+
+    std::printf ("\nFull kits: all six voices on one algorithm, 48 kHz, 64-sample blocks\n");
+    printHead ("algorithm", targets, false, false, nullptr);
+    int heaviest = 0;
+    for (size_t a = 0; a < kits.size(); ++a)
+    {
+        printRow (algorithmName ((int) a), kitResults[a], numTargets, false, false);
+        if (kitResults[a].cpuFactor (0) < kitResults[(size_t) heaviest].cpuFactor (0))
+            heaviest = (int) a;
+    }
+
+    // The heaviest kit of the reference at every rate and block size.
+    std::vector<Scenario> heavy;
+    for (const double rate : kRates)
+        for (const int block : kBlocks)
+            heavy.push_back ({ rate, block, heaviest, false, kitSeconds });
+    const auto heavyResults = measureAll (targets, heavy, rounds);
+    std::printf ("\nHeaviest kit (of [1]): %s\n", algorithmName (heaviest).c_str());
+    printHead ("rate block", targets, true, true, nullptr);
+    for (size_t s = 0; s < heavy.size(); ++s)
+        printRow (rateAndBlock (heavy[s]), heavyResults[s], numTargets, true, true);
+
+    // The generators of this build, each alone with its kit's patch, beside
+    // the processor of the last bundle at 48 kHz with 64-sample blocks.
+    const size_t last = numTargets - 1;
+    const double generatorSeconds = quick ? 0.1 : 2.0;
+    std::printf ("\nGenerators of this build, each rendered alone with its kit's patch (ns per 48 kHz sample),\n"
+                 "against the processor of [%zu] at 48 kHz, 64-sample blocks\n", last + 1);
+    {
+        const auto kit = kitVoices (-1);
+        std::vector<double> each;
+        const double sum = sumOfGenerators (kit, generatorSeconds, &each);
+        std::printf ("Default kit:\n");
+        for (size_t k = 0; k < kit.size(); ++k)
+        {
+            std::printf ("  M%zu voice %zu  %-22s words", k / 3 + 1, k % 3 + 1, kTypeNames[kit[k].type]);
+            for (const auto w : kit[k].patch.words)
+                std::printf (" %5u", static_cast<unsigned> (w));
+            std::printf ("%s %8.1f ns\n", kit[k].patch.halfMode ? " half" : "     ", each[k]);
+        }
+        // Playing and idle alternate, rates outside, blocks inside: entry 8
+        // is the default kit at 48 kHz with 64-sample blocks.
+        const double processor = processorNanoseconds (defaultResults[8], last);
+        std::printf ("  sum of generators %8.1f ns, processor %8.1f ns, everything around them %8.1f ns\n", sum,
+                     processor, processor - sum);
+    }
+    std::printf ("\n%-18s %12s %12s %12s\n", "full kit", "generators", "processor", "around them");
+    for (int a = 0; a <= kMaxAlgorithm; ++a)
+    {
+        const double sum = sumOfGenerators (kitVoices (a), generatorSeconds);
+        const double processor = processorNanoseconds (kitResults[(size_t) a], last);
+        std::printf ("%-18s %9.1f ns %9.1f ns %9.1f ns\n", algorithmName (a).c_str(), sum, processor, processor - sum);
+    }
+
+    targets.clear();
     if (! home.empty())
         std::system (("rm -rf '" + home + "'").c_str());
     return 0;
