@@ -146,16 +146,69 @@ void ZentraDrumVoice::triggerFixedPoint() noexcept
     }
 }
 
-std::int16_t ZentraDrumVoice::renderFixedPoint() noexcept
+template <typename Noise>
+std::int16_t ZentraDrumVoice::renderFixedPoint (Noise& noise) noexcept
 {
     switch (type)
     {
         case ClassicBassDrum: return bassDrum.render();
-        case ClassicSnareDrum: return hiHatMode ? hiHat.render() : snareDrum.render();
+        case ClassicSnareDrum: return hiHatMode ? hiHat.render() : snareDrum.render (noise);
         case DigitalBassDrum:
-        case DigitalSnareDrum: return fmDrum.render();
+        case DigitalSnareDrum: return fmDrum.render (noise);
         default: return 0;
     }
+}
+
+bool ZentraDrumVoice::fixedPointQuiet() const noexcept
+{
+    switch (type)
+    {
+        case ClassicBassDrum: return bassDrum.isQuiet();
+        case ClassicSnareDrum: return hiHatMode ? hiHat.isQuiet() : snareDrum.isQuiet();
+        case DigitalBassDrum:
+        case DigitalSnareDrum: return fmDrum.isQuiet();
+        default: return false;
+    }
+}
+
+template <typename Noise>
+void ZentraDrumVoice::passFixedPointQuiet (int n, Noise& noise) noexcept
+{
+    switch (type)
+    {
+        case ClassicBassDrum:
+            bassDrum.passQuiet (n);
+            break;
+        case ClassicSnareDrum:
+            if (hiHatMode)
+                hiHat.passQuiet (n);
+            else
+                snareDrum.passQuiet (n, noise);
+            break;
+        case DigitalBassDrum:
+        case DigitalSnareDrum:
+            fmDrum.passQuiet (n, noise);
+            break;
+        default:
+            break;
+    }
+}
+
+int ZentraDrumVoice::noiseDrawsPerSample() const noexcept
+{
+    switch (type)
+    {
+        case ClassicSnareDrum: return hiHatMode ? 0 : 1;
+        case DigitalBassDrum:
+        case DigitalSnareDrum: return fmDrum.noise != 0 ? 1 : 0;
+        default: return 0;
+    }
+}
+
+bool ZentraDrumVoice::watchdogMayFireWithin (int n) const noexcept
+{
+    // Each sample raises the count of equal samples by at most one.
+    return familyOf (type) == Family::FixedPoint && watchdogRepeatCount + n >= kWatchdogRepeatLimit;
 }
 
 //==============================================================================
@@ -274,9 +327,53 @@ void ZentraDrumVoice::processInternalSample (short& out) noexcept
     out = toSixteenBit (processInternalSample());
 }
 
+template <typename Noise>
+float ZentraDrumVoice::processFixedPointSample (Noise& noise) noexcept
+{
+    const float v = velocity;
+
+    // 1. Consume a pending trigger.
+    if (triggerPending)
+    {
+        watchdogLastSample = 0;
+        watchdogRepeatCount = 0;
+        samplesSinceTrigger = 0;
+        triggeredSinceReset = true;
+        triggerFixedPoint();
+        triggerPending = false;
+    }
+
+    // 2.-3. Render, velocity, DC blocker.
+    long s = renderFixedPoint (noise);
+    if (v < kFullVelocity)
+    {
+        const float scaled = static_cast<float> (s) * v;
+        if (std::isnan (scaled))
+            s = 0;
+        else if (scaled >= 32767.0f)
+            s = 32767;
+        else if (scaled <= -32768.0f)
+            s = -32768;
+        else
+            s = std::lroundf (scaled);
+    }
+    lastFixedSample = toShort (s);
+
+    // 4. Commit, 5. watchdog.
+    commitRenderedSample (dcBlock (static_cast<float> (lastFixedSample) / 32768.0f));
+    runWatchdog (lastFixedSample);
+    return committedOutput;
+}
+
 float ZentraDrumVoice::processInternalSample() noexcept
 {
     const Family family = familyOf (type);
+    if (family == Family::FixedPoint)
+    {
+        zentra::SharedNoise noise;
+        return processFixedPointSample (noise);
+    }
+
     const float v = velocity;
 
     // 1. Consume a pending trigger.
@@ -285,11 +382,6 @@ float ZentraDrumVoice::processInternalSample() noexcept
         switch (family)
         {
             case Family::FixedPoint:
-                watchdogLastSample = 0;
-                watchdogRepeatCount = 0;
-                samplesSinceTrigger = 0;
-                triggeredSinceReset = true;
-                triggerFixedPoint();
                 break;
             case Family::Analog:
                 analog.trigger (v);
@@ -329,24 +421,7 @@ float ZentraDrumVoice::processInternalSample() noexcept
     switch (family)
     {
         case Family::FixedPoint:
-        {
-            long s = renderFixedPoint();
-            if (v < kFullVelocity)
-            {
-                const float scaled = static_cast<float> (s) * v;
-                if (std::isnan (scaled))
-                    s = 0;
-                else if (scaled >= 32767.0f)
-                    s = 32767;
-                else if (scaled <= -32768.0f)
-                    s = -32768;
-                else
-                    s = std::lroundf (scaled);
-            }
-            lastFixedSample = toShort (s);
-            x = dcBlock (static_cast<float> (lastFixedSample) / 32768.0f);
             break;
-        }
         case Family::Analog:
             x = dcBlock (analog.process());
             break;
@@ -385,20 +460,31 @@ float ZentraDrumVoice::processInternalSample() noexcept
 
     // 4. Commit.
     commitRenderedSample (x);
-
-    // 5. Watchdog, fixed-point types only.
-    if (family == Family::FixedPoint)
-        runWatchdog (lastFixedSample);
     return committedOutput;
 }
 
 void ZentraDrumVoice::renderInternalSamples (float* out, int n) noexcept
+{
+    zentra::SharedNoise noise;
+    renderRun (out, n, noise);
+}
+
+void ZentraDrumVoice::renderInternalSamples (float* out, int n, zentra::NoiseLane& noise) noexcept
+{
+    renderRun (out, n, noise);
+}
+
+template <typename Noise>
+void ZentraDrumVoice::renderRun (float* out, int n, Noise& noise) noexcept
 {
     if (n <= 0)
         return;
 
     switch (familyOf (type))
     {
+        case Family::FixedPoint:
+            renderFixedPointRun (out, n, noise);
+            return;
         case Family::DigitalPlus:
             renderDcBlocked (digitalPlus, out, n);
             return;
@@ -411,6 +497,45 @@ void ZentraDrumVoice::renderInternalSamples (float* out, int n) noexcept
 
     for (int i = 0; i < n; ++i)
         out[i] = processInternalSample();
+}
+
+template <typename Noise>
+void ZentraDrumVoice::renderFixedPointRun (float* out, int n, Noise& noise) noexcept
+{
+    // A generator that stays silent, with a settled DC blocker and no
+    // crossfade, commits zeros: only its running parts (oscillators, noise
+    // filter, shared noise) move on, in one go.
+    if (! triggerPending && crossfadeCounter == 0 && dcX1 == 0.0f && dcY1 == 0.0f && fixedPointQuiet())
+    {
+        passFixedPointQuiet (n, noise);
+        for (int i = 0; i < n; ++i)
+            out[i] = 0.0f;
+        lastFixedSample = 0;
+        dcX1 = 0.0f;
+        dcY1 = 0.0f;
+        committedOutput = 0.0f;
+
+        // The watchdog of n zero samples: it counts them until it is armed,
+        // and an armed one sees nothing repeat.
+        watchdogRepeatCount = 0;
+        if (triggeredSinceReset)
+        {
+            const std::int32_t toArm = kWatchdogArmSamples - samplesSinceTrigger;
+            if (n <= toArm)
+            {
+                samplesSinceTrigger += n;
+            }
+            else
+            {
+                samplesSinceTrigger = kWatchdogArmSamples;
+                watchdogLastSample = 0;
+            }
+        }
+        return;
+    }
+
+    for (int i = 0; i < n; ++i)
+        out[i] = processFixedPointSample (noise);
 }
 
 // A float generator that takes the velocity as its trigger level and renders
@@ -535,6 +660,29 @@ void ZentraDrumVoice::startCrossfade (float heldSample) noexcept
         heldSample = 0.0f;
     crossfadeHeld = heldSample < -1.0f ? -1.0f : (heldSample > 1.0f ? 1.0f : heldSample);
     crossfadeCounter = kCrossfadeLength;
+}
+
+//==============================================================================
+bool SharedNoiseRun::begin (const ZentraDrumVoice* const* voices, int count, int n) noexcept
+{
+    count = count < kMaxVoices ? count : kMaxVoices;
+    std::uint32_t drawing = 0;
+    for (int k = 0; k < count; ++k)
+    {
+        if (voices[k]->watchdogMayFireWithin (n))
+            return false;
+        drawing += static_cast<std::uint32_t> (voices[k]->noiseDrawsPerSample());
+    }
+
+    if (drawing == 0)
+        return true;
+
+    const auto start = zentra::Random::reserve (drawing * static_cast<std::uint32_t> (n));
+    std::uint32_t rank = 0;
+    for (int k = 0; k < count; ++k)
+        if (voices[k]->noiseDrawsPerSample() != 0)
+            lanes[static_cast<size_t> (k)] = zentra::NoiseLane (start, rank++, drawing);
+    return true;
 }
 
 } // namespace brevanto::zentradrums

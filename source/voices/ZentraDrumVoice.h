@@ -17,6 +17,7 @@
 #include "ZentraDrumTypes.h"
 #include "ZentraFixedPointDrums.h"
 
+#include <array>
 #include <cstdint>
 
 namespace brevanto::zentradrums
@@ -50,6 +51,16 @@ public:
     // Renders and commits n samples into out, exactly as n calls of
     // processInternalSample(); a pending trigger starts with the first.
     void renderInternalSamples (float* out, int n) noexcept;
+    // The same with the shared noise taken from a lane reserved for the run
+    // (see zentra::NoiseLane).
+    void renderInternalSamples (float* out, int n, zentra::NoiseLane& noise) noexcept;
+    // Values of the shared noise this voice draws per sample with its
+    // present type and patch: 0 or 1. A run keeps it unless the watchdog
+    // re-initialises the generator.
+    int noiseDrawsPerSample() const noexcept;
+    // Whether the watchdog could re-initialise the generator within the next
+    // n samples.
+    bool watchdogMayFireWithin (int n) const noexcept;
     // Sanitises (non-finite -> 0, limit to [-1, 1]), crossfades and stores x.
     void commitRenderedSample (float x) noexcept;
     // The same, also giving the committed sample as a 16-bit value.
@@ -102,7 +113,17 @@ private:
     void resetFixedPointGenerator() noexcept;
     void applyFixedPointPatch (const ZentraDrumPatch& patch) noexcept;
     void triggerFixedPoint() noexcept;
-    std::int16_t renderFixedPoint() noexcept;
+    template <typename Noise>
+    std::int16_t renderFixedPoint (Noise& noise) noexcept;
+    template <typename Noise>
+    float processFixedPointSample (Noise& noise) noexcept;
+    template <typename Noise>
+    void renderRun (float* out, int n, Noise& noise) noexcept;
+    template <typename Noise>
+    void renderFixedPointRun (float* out, int n, Noise& noise) noexcept;
+    bool fixedPointQuiet() const noexcept;
+    template <typename Noise>
+    void passFixedPointQuiet (int n, Noise& noise) noexcept;
     void runWatchdog (short s) noexcept;
     float dcBlock (float x) noexcept;
     template <typename Generator>
@@ -138,6 +159,28 @@ private:
     float dcX1 = 0.0f;
     float dcY1 = 0.0f;
     short lastFixedSample = 0;
+};
+
+//==============================================================================
+// The shared noise of one run of samples over several voices that are then
+// rendered one after another, each across the whole run: every voice gets the
+// values it would have drawn had they all been rendered sample by sample in
+// their order.
+class SharedNoiseRun
+{
+public:
+    static constexpr int kMaxVoices = 8;
+
+    // Reserves the noise of n samples for the voices (at most kMaxVoices).
+    // Returns false, reserving nothing, when a voice's watchdog could change
+    // what it draws within the run; such voices are rendered sample by sample.
+    bool begin (const ZentraDrumVoice* const* voices, int count, int n) noexcept;
+
+    // The lane of the index-th voice given to begin().
+    zentra::NoiseLane& lane (int index) noexcept { return lanes[static_cast<size_t> (index)]; }
+
+private:
+    std::array<zentra::NoiseLane, kMaxVoices> lanes {};
 };
 
 } // namespace brevanto::zentradrums

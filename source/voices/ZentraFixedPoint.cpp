@@ -26,6 +26,65 @@ std::uint32_t Random::getState() noexcept
     return state.load (std::memory_order_relaxed);
 }
 
+namespace
+{
+    // The step s -> multiplier * s + increment applied count times, as one
+    // such step (binary powers of the step, composed).
+    void powerOfStep (std::uint32_t multiplier, std::uint32_t increment, std::uint32_t count,
+                      std::uint32_t& totalMultiplier, std::uint32_t& totalIncrement) noexcept
+    {
+        totalMultiplier = 1u;
+        totalIncrement = 0u;
+        while (count != 0)
+        {
+            if ((count & 1u) != 0)
+            {
+                totalMultiplier *= multiplier;
+                totalIncrement = totalIncrement * multiplier + increment;
+            }
+            increment = (multiplier + 1u) * increment;
+            multiplier *= multiplier;
+            count >>= 1;
+        }
+    }
+
+    constexpr std::uint32_t kMultiplier = 1664525u;
+    constexpr std::uint32_t kIncrement = 1013904223u;
+} // namespace
+
+std::uint32_t Random::jump (std::uint32_t s, std::uint32_t count) noexcept
+{
+    std::uint32_t a = 1u, c = 0u;
+    powerOfStep (kMultiplier, kIncrement, count, a, c);
+    return a * s + c;
+}
+
+std::uint32_t Random::reserve (std::uint32_t count) noexcept
+{
+    if (count == 0)
+        return state.load (std::memory_order_relaxed);
+    std::uint32_t a = 1u, c = 0u;
+    powerOfStep (kMultiplier, kIncrement, count, a, c);
+    std::uint32_t current = state.load (std::memory_order_relaxed);
+    while (! state.compare_exchange_weak (current, a * current + c, std::memory_order_relaxed, std::memory_order_relaxed))
+    {
+    }
+    return current;
+}
+
+NoiseLane::NoiseLane (std::uint32_t start, std::uint32_t rank, std::uint32_t stride) noexcept
+    : upcoming (Random::jump (start, rank + 1u))
+{
+    powerOfStep (kMultiplier, kIncrement, stride, multiplier, increment);
+}
+
+void NoiseLane::skip (std::uint32_t count) noexcept
+{
+    std::uint32_t a = 1u, c = 0u;
+    powerOfStep (multiplier, increment, count, a, c);
+    upcoming = a * upcoming + c;
+}
+
 std::uint32_t envelopeIncrement (std::uint16_t decay) noexcept
 {
     const auto& table = lut_env_increments();

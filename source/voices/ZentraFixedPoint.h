@@ -96,8 +96,52 @@ public:
     // The value next() returns for a new state s.
     static constexpr std::int16_t valueOf (std::uint32_t s) noexcept { return toInt16 (static_cast<std::int32_t> (s >> 16)); }
 
+    // The state count steps after s, in O(log count) steps.
+    static std::uint32_t jump (std::uint32_t s, std::uint32_t count) noexcept;
+
+    // Takes the next count values at once, as count calls of next() would:
+    // returns the state before them and leaves the state after them.
+    static std::uint32_t reserve (std::uint32_t count) noexcept;
+
 private:
     static std::atomic<std::uint32_t> state;
+};
+
+//==============================================================================
+// Where a generator takes its noise values from.
+
+// The shared generator itself, value by value.
+struct SharedNoise
+{
+    std::int16_t next() noexcept { return Random::next(); }
+    void skip (std::uint32_t count) noexcept { Random::reserve (count); }
+};
+
+// The shared values that one voice takes within a run of samples reserved at
+// once, in which `stride` voices each draw one value per sample in a fixed
+// order and this voice is the `rank`-th of them (from 0): its values are
+// those it would have drawn had the voices been rendered sample by sample.
+class NoiseLane
+{
+public:
+    NoiseLane (std::uint32_t start, std::uint32_t rank, std::uint32_t stride) noexcept;
+    // A lane of a run with no values reserved, for a voice that draws none.
+    NoiseLane() noexcept : upcoming (0), multiplier (1), increment (0) {}
+
+    std::int16_t next() noexcept
+    {
+        const auto value = Random::valueOf (upcoming);
+        upcoming = upcoming * multiplier + increment;
+        return value;
+    }
+
+    // Passes over count of this voice's values.
+    void skip (std::uint32_t count) noexcept;
+
+private:
+    std::uint32_t upcoming;    // the state whose value comes next
+    std::uint32_t multiplier;  // one step of the lane: stride steps of the generator
+    std::uint32_t increment;
 };
 
 //==============================================================================

@@ -92,6 +92,45 @@ std::int16_t FixedBassDrum::render() noexcept
     return static_cast<std::int16_t> (clampInt (toneState, -32767, 32767));
 }
 
+namespace
+{
+    bool spent (const DecayPulse& p) noexcept
+    {
+        return p.counter == 0 && p.state == 0;
+    }
+
+    bool atRest (const Svf& f) noexcept
+    {
+        return f.lp == 0 && f.bp == 0;
+    }
+
+    // A filter at rest fed zeros stays at rest; a pending change of its
+    // settings is taken up by its first step.
+    void passZeros (Svf& f) noexcept
+    {
+        if (f.dirty)
+            f.updateCoefficients();
+    }
+} // namespace
+
+bool FixedBassDrum::isQuiet() const noexcept
+{
+    return spent (pulseA) && spent (pulseB) && spent (pitchPulse) && atRest (svf) && toneState == 0;
+}
+
+void FixedBassDrum::passQuiet (int count) noexcept
+{
+    if (count <= 0)
+        return;
+    // The first render sets the resonator to the resting pitch.
+    if (frequency != svf.frequency)
+    {
+        svf.dirty = true;
+        svf.frequency = toInt16 (frequency);
+    }
+    passZeros (svf);
+}
+
 //==============================================================================
 void FixedSnareDrum::reset() noexcept
 {
@@ -163,6 +202,13 @@ void FixedSnareDrum::trigger() noexcept
 
 std::int16_t FixedSnareDrum::render() noexcept
 {
+    SharedNoise noise;
+    return render (noise);
+}
+
+template <typename Noise>
+std::int16_t FixedSnareDrum::render (Noise& noise) noexcept
+{
     const std::int32_t a = pulseA.step();
     std::int32_t e1 = addWrap (a, pulseB.step());
     if (pulseB.counter != 0)
@@ -174,7 +220,7 @@ std::int16_t FixedSnareDrum::render() noexcept
         e2 = addWrap (e2, 13107);
     const std::int32_t b2 = addWrap (e2 >> 4, bodySvf2.Process<SvfMode::BandPass> (e2));
 
-    const std::int32_t n = noiseSvf.Process<SvfMode::BandPass> (Random::next());
+    const std::int32_t n = noiseSvf.Process<SvfMode::BandPass> (noise.next());
     const std::int32_t d = noisePulse.step();
 
     std::int32_t sum = mulWrap (b1, bodyGain1) >> 15;
@@ -182,6 +228,28 @@ std::int16_t FixedSnareDrum::render() noexcept
     sum = addWrap (sum, mulWrap (n, d) >> 15);
     return static_cast<std::int16_t> (clampInt (sum, -32767, 32767));
 }
+
+bool FixedSnareDrum::isQuiet() const noexcept
+{
+    return spent (pulseA) && spent (pulseB) && spent (pulseC) && spent (noisePulse) && atRest (bodySvf1)
+           && atRest (bodySvf2);
+}
+
+template <typename Noise>
+void FixedSnareDrum::passQuiet (int count, Noise& noise) noexcept
+{
+    if (count <= 0)
+        return;
+    passZeros (bodySvf1);
+    passZeros (bodySvf2);
+    for (int i = 0; i < count; ++i)
+        noiseSvf.Process<SvfMode::BandPass> (noise.next());
+}
+
+template std::int16_t FixedSnareDrum::render (SharedNoise&) noexcept;
+template std::int16_t FixedSnareDrum::render (NoiseLane&) noexcept;
+template void FixedSnareDrum::passQuiet (int, SharedNoise&) noexcept;
+template void FixedSnareDrum::passQuiet (int, NoiseLane&) noexcept;
 
 //==============================================================================
 void FixedHiHat::reset() noexcept
@@ -217,6 +285,31 @@ std::int16_t FixedHiHat::render() noexcept
     const std::int32_t high1 = highSvf.Process<SvfMode::HighPass> (y);
     const std::int32_t high2 = highSvf.Process<SvfMode::HighPass> (y);
     return static_cast<std::int16_t> (clampInt (mulWrap (2, addWrap (high1, high2)), -32767, 32767));
+}
+
+bool FixedHiHat::isQuiet() const noexcept
+{
+    return spent (vcaPulse) && atRest (highSvf);
+}
+
+void FixedHiHat::passQuiet (int count) noexcept
+{
+    if (count <= 0)
+        return;
+    passZeros (highSvf);
+    for (int n = 0; n < count; ++n)
+    {
+        std::int32_t high = 0;
+        for (std::size_t i = 0; i < phases.size(); ++i)
+        {
+            phases[i] += kIncrements[i];
+            if ((phases[i] & 0x80000000u) != 0)
+                ++high;
+        }
+        const std::int32_t q = 4096 * high;
+        bandSvf.Process<SvfMode::BandPass> (q);
+        bandSvf.Process<SvfMode::BandPass> (q);
+    }
 }
 
 //==============================================================================
@@ -281,7 +374,57 @@ void FixedFmDrum::setInputs (const Inputs& in) noexcept
     }
 }
 
+std::int32_t FixedFmDrum::nextPitch() const noexcept
+{
+    // Feedback of the last sample, the base note, a short upward blip and the
+    // frequency-modulation envelope.
+    std::int32_t pitch = previousSample >> 6;
+    pitch = addWrap (pitch, frequency);
+    pitch = addWrap (pitch, mulWrap (auxAmount, 65535 - envelopeValue (auxEnvelopePhase)) >> 15);
+    pitch = addWrap (pitch, mulWrap (65535 - envelopeValue (fmEnvelopePhase), fmAmount) >> 16);
+    pitch = toInt16 (pitch);
+    if (pitch > 16383)
+        pitch = 16383;
+    return pitch;
+}
+
+std::uint32_t FixedFmDrum::phaseIncrementFor (std::int32_t pitch) noexcept
+{
+    // Octaves below the table's top octave halve the increment.
+    std::int32_t r = pitch - 14848;
+    std::uint32_t octaves = 0;
+    while (r < 0)
+    {
+        r += 1536;
+        ++octaves;
+    }
+    const auto& increments = lut_oscillator_increments();
+    const std::size_t j = static_cast<std::size_t> (r >> 4);
+    const std::uint32_t lo = increments[j];
+    const std::uint32_t hi = increments[j + 1];
+    const std::uint32_t interpolated = lo + (((hi - lo) * static_cast<std::uint32_t> (r & 15)) >> 4);
+    return octaves < 32 ? interpolated >> octaves : 0u;
+}
+
+std::int32_t FixedFmDrum::overdriven (std::int32_t s) const noexcept
+{
+    if (overdrive == 0)
+        return s;
+    const std::uint32_t x = (static_cast<std::uint32_t> (s) + 32768u) * 65536u;
+    const auto& curve = wav_overdrive();
+    const std::size_t oi = static_cast<std::size_t> (x >> 22);
+    const std::int32_t o = lerp16 (curve[oi], curve[oi + 1], static_cast<std::int32_t> ((x >> 6) & 0xFFFFu));
+    return addWrap (mulWrap (o, overdrive), mulWrap (s, 65535 - overdrive)) >> 16;
+}
+
 std::int16_t FixedFmDrum::render() noexcept
+{
+    SharedNoise noise;
+    return render (noise);
+}
+
+template <typename Noise>
+std::int16_t FixedFmDrum::render (Noise& noiseSource) noexcept
 {
     const std::uint32_t ampIncrement = envelopeIncrement (decay);
     const std::uint32_t fmIncrement = envelopeIncrement (fmDecay);
@@ -301,30 +444,7 @@ std::int16_t FixedFmDrum::render() noexcept
         ampEnvelopePhase = addSaturating (ampEnvelopePhase, ampIncrement);
     }
 
-    // Pitch: feedback of the last sample, the base note, a short upward blip
-    // and the frequency-modulation envelope.
-    std::int32_t pitch = previousSample >> 6;
-    pitch = addWrap (pitch, frequency);
-    pitch = addWrap (pitch, mulWrap (auxAmount, 65535 - envelopeValue (auxEnvelopePhase)) >> 15);
-    pitch = addWrap (pitch, mulWrap (65535 - envelopeValue (fmEnvelopePhase), fmAmount) >> 16);
-    pitch = toInt16 (pitch);
-    if (pitch > 16383)
-        pitch = 16383;
-
-    // Phase increment: octaves below the table's top octave halve it.
-    std::int32_t r = pitch - 14848;
-    std::uint32_t octaves = 0;
-    while (r < 0)
-    {
-        r += 1536;
-        ++octaves;
-    }
-    const auto& increments = lut_oscillator_increments();
-    const std::size_t j = static_cast<std::size_t> (r >> 4);
-    const std::uint32_t lo = increments[j];
-    const std::uint32_t hi = increments[j + 1];
-    const std::uint32_t interpolated = lo + (((hi - lo) * static_cast<std::uint32_t> (r & 15)) >> 4);
-    phase += octaves < 32 ? interpolated >> octaves : 0u;
+    phase += phaseIncrementFor (nextPitch());
 
     const auto& sine = wav_sine();
     const std::size_t si = static_cast<std::size_t> (phase >> 22);
@@ -332,23 +452,40 @@ std::int16_t FixedFmDrum::render() noexcept
 
     if (noise != 0)
     {
-        const std::int32_t z = Random::next();
+        const std::int32_t z = noiseSource.next();
         s = addWrap (mulWrap (s, 65535 - noise), mulWrap (z, noise)) >> 16;
     }
 
     s = mulWrap (s, 65535 - envelopeValue (ampEnvelopePhase)) >> 16;
-
-    if (overdrive != 0)
-    {
-        const std::uint32_t x = (static_cast<std::uint32_t> (s) + 32768u) * 65536u;
-        const auto& curve = wav_overdrive();
-        const std::size_t oi = static_cast<std::size_t> (x >> 22);
-        const std::int32_t o = lerp16 (curve[oi], curve[oi + 1], static_cast<std::int32_t> ((x >> 6) & 0xFFFFu));
-        s = addWrap (mulWrap (o, overdrive), mulWrap (s, 65535 - overdrive)) >> 16;
-    }
-
-    previousSample = toInt16 (s);
+    previousSample = toInt16 (overdriven (s));
     return previousSample;
 }
+
+bool FixedFmDrum::isQuiet() const noexcept
+{
+    constexpr std::uint32_t kRunOut = 0xFFFFFFFFu;
+    // With every envelope run out the amplitude factor is that of the
+    // envelope's end, which must silence the sine, and the overdrive must
+    // keep silence silent.
+    return ! triggerPending && fmEnvelopePhase == kRunOut && auxEnvelopePhase == kRunOut && ampEnvelopePhase == kRunOut
+           && previousSample == 0 && 65535 - envelopeValue (kRunOut) == 0 && toInt16 (overdriven (0)) == 0;
+}
+
+template <typename Noise>
+void FixedFmDrum::passQuiet (int count, Noise& noiseSource) noexcept
+{
+    if (count <= 0)
+        return;
+    // The envelopes stay run out and the pitch stays where it is, so the
+    // phase advances by the same increment every sample.
+    phase += static_cast<std::uint32_t> (count) * phaseIncrementFor (nextPitch());
+    if (noise != 0)
+        noiseSource.skip (static_cast<std::uint32_t> (count));
+}
+
+template std::int16_t FixedFmDrum::render (SharedNoise&) noexcept;
+template std::int16_t FixedFmDrum::render (NoiseLane&) noexcept;
+template void FixedFmDrum::passQuiet (int, SharedNoise&) noexcept;
+template void FixedFmDrum::passQuiet (int, NoiseLane&) noexcept;
 
 } // namespace zentra

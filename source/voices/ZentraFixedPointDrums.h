@@ -37,6 +37,12 @@ struct FixedBassDrum
     void applyPatch (const PatchWords& w, bool halfMode) noexcept;
     void trigger() noexcept;
     std::int16_t render() noexcept;
+
+    // True when every render gives 0 until the next trigger: all pulses
+    // spent and the filters at rest.
+    bool isQuiet() const noexcept;
+    // What count renders do to a quiet drum.
+    void passQuiet (int count) noexcept;
 };
 
 //==============================================================================
@@ -68,8 +74,17 @@ struct FixedSnareDrum
     void applyPatch (const PatchWords& w, bool halfMode, bool& hiHatMode) noexcept;
 
     void trigger() noexcept;
-    // Draws one value of the shared noise per call.
+    // Draws one value of noise per call, from the shared generator or a lane of it.
+    template <typename Noise>
+    std::int16_t render (Noise& noise) noexcept;
     std::int16_t render() noexcept;
+
+    // True when every render gives 0 until the next trigger: all pulses
+    // spent and the body filters at rest. The noise filter keeps running.
+    bool isQuiet() const noexcept;
+    // What count renders do to a quiet drum (count noise values drawn).
+    template <typename Noise>
+    void passQuiet (int count, Noise& noise) noexcept;
 };
 
 //==============================================================================
@@ -88,6 +103,12 @@ struct FixedHiHat
     void reset() noexcept;
     void trigger() noexcept;
     std::int16_t render() noexcept;
+
+    // True when every render gives 0 until the next trigger: the pulse spent
+    // and the output filter at rest. The oscillators and the band-pass keep running.
+    bool isQuiet() const noexcept;
+    // What count renders do to a quiet hi-hat.
+    void passQuiet (int count) noexcept;
 };
 
 //==============================================================================
@@ -132,8 +153,27 @@ struct FixedFmDrum
 
     // The note starts with the next render.
     void trigger() noexcept { triggerPending = true; }
-    // Draws one value of the shared noise per call while the noise amount is not 0.
+    // Draws one value of noise per call while the noise amount is not 0, from
+    // the shared generator or a lane of it.
+    template <typename Noise>
+    std::int16_t render (Noise& noiseSource) noexcept;
     std::int16_t render() noexcept;
+
+    // True when every render gives 0 until the next trigger: the envelopes
+    // run out and the last sample 0. The oscillator keeps running.
+    bool isQuiet() const noexcept;
+    // What count renders do to a quiet drum (count noise values drawn when
+    // the noise amount is not 0).
+    template <typename Noise>
+    void passQuiet (int count, Noise& noiseSource) noexcept;
+
+private:
+    // The oscillator's pitch for the next sample from the envelopes and the
+    // last sample, and its phase increment per sample.
+    std::int32_t nextPitch() const noexcept;
+    static std::uint32_t phaseIncrementFor (std::int32_t pitch) noexcept;
+    // The overdrive stage (a no-op when the overdrive amount is 0).
+    std::int32_t overdriven (std::int32_t s) const noexcept;
 };
 
 } // namespace zentra

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -58,10 +59,37 @@ inline void renderSampleBySample (ZentraDrumVoice* voices, int numVoices, int nu
             out[k][i] = step (voices[k]);
 }
 
+// What a voice shows of its frame after a script.
+struct FrameState
+{
+    float output = 0.0f;
+    int crossfadeCounter = 0;
+    short watchdogLastSample = 0;
+    std::int32_t watchdogRepeatCount = 0;
+    std::int32_t samplesSinceTrigger = 0;
+    bool triggeredSinceReset = false;
+    short lastFixedPointSample = 0;
+
+    static FrameState of (const ZentraDrumVoice& v)
+    {
+        return { v.output(), v.getCrossfadeCounter(), v.getWatchdogLastSample(), v.getWatchdogRepeatCount(),
+                 v.getSamplesSinceTrigger(), v.isTriggeredSinceReset(), v.getLastFixedPointSample() };
+    }
+
+    bool operator== (const FrameState& o) const
+    {
+        return std::memcmp (&output, &o.output, sizeof output) == 0 && crossfadeCounter == o.crossfadeCounter
+               && watchdogLastSample == o.watchdogLastSample && watchdogRepeatCount == o.watchdogRepeatCount
+               && samplesSinceTrigger == o.samplesSinceTrigger && triggeredSinceReset == o.triggeredSinceReset
+               && lastFixedPointSample == o.lastFixedPointSample;
+    }
+};
+
 struct ScriptResult
 {
     std::vector<float> samples[3];
     std::uint32_t noiseState = 0;
+    FrameState frames[3];
 };
 
 inline ScriptResult runScript (const VoiceScript& script, SpanRenderer render)
@@ -121,6 +149,8 @@ inline ScriptResult runScript (const VoiceScript& script, SpanRenderer render)
     }
 
     result.noiseState = Random::getState();
+    for (int k = 0; k < script.numVoices; ++k)
+        result.frames[k] = FrameState::of (voices[(size_t) k]);
     return result;
 }
 
@@ -228,8 +258,9 @@ inline VoiceScript scriptedNotes (int type, int set)
 
 // One or three voices driven at random: patches, type changes, crossfades and
 // resets at 64-sample boundaries, triggers (odd velocities, two before one
-// sample) anywhere.
-inline VoiceScript randomKit (std::uint32_t seed, int length, int numVoices = 3)
+// sample) anywhere. The types are drawn from the first numTypes types.
+inline VoiceScript randomKit (std::uint32_t seed, int length, int numVoices = 3,
+                              int numTypes = kNumZentraDrumVoiceTypes)
 {
     using K = VoiceEvent::Kind;
     ScriptRandom r { seed * 2654435761u };
@@ -239,7 +270,7 @@ inline VoiceScript randomKit (std::uint32_t seed, int length, int numVoices = 3)
     s.length = length;
     for (int k = 0; k < numVoices; ++k)
     {
-        s.types[k] = r.below (kNumZentraDrumVoiceTypes);
+        s.types[k] = r.below (numTypes);
         s.patches[k] = r.patch();
     }
 
@@ -249,7 +280,7 @@ inline VoiceScript randomKit (std::uint32_t seed, int length, int numVoices = 3)
             if (n % 64 == 0)
             {
                 if (r.chance (0.04))
-                    s.events.push_back ({ n, k, K::ChangeType, 1.0f, {}, r.below (kNumZentraDrumVoiceTypes) });
+                    s.events.push_back ({ n, k, K::ChangeType, 1.0f, {}, r.below (numTypes) });
                 if (r.chance (0.01))
                     s.events.push_back ({ n, k, K::Crossfade });
                 if (r.chance (0.005))

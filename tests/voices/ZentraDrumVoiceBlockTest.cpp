@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <vector>
 #include <string>
 
 using namespace brevanto::zentradrums;
@@ -39,6 +41,33 @@ namespace
                 voices[k].renderInternalSamples (out[k] + i, 1);
     }
 
+    // Runs of 1 to 97 samples in which every voice is rendered across the
+    // whole run, one after another, with the shared noise of the run
+    // reserved for them; sample by sample where that is refused.
+    void renderVoiceByVoiceSharingNoise (ZentraDrumVoice* voices, int numVoices, int numSamples, float* const* out)
+    {
+        const ZentraDrumVoice* group[3] = { &voices[0], numVoices > 1 ? &voices[1] : nullptr,
+                                            numVoices > 2 ? &voices[2] : nullptr };
+        for (int done = 0; done < numSamples;)
+        {
+            runLengthState = runLengthState * 1664525u + 1013904223u;
+            const int run = std::min (numSamples - done, 1 + static_cast<int> ((runLengthState >> 8) % 97u));
+            SharedNoiseRun noise;
+            if (noise.begin (group, numVoices, run))
+            {
+                for (int k = 0; k < numVoices; ++k)
+                    voices[k].renderInternalSamples (out[k] + done, run, noise.lane (k));
+            }
+            else
+            {
+                for (int i = done; i < done + run; ++i)
+                    for (int k = 0; k < numVoices; ++k)
+                        out[k][i] = step (voices[k]);
+            }
+            done += run;
+        }
+    }
+
     void expectSameRender (const ScriptResult& expected, const ScriptResult& actual, const std::string& name)
     {
         for (int k = 0; k < 3; ++k)
@@ -55,6 +84,8 @@ namespace
             }
         }
         EXPECT_EQ (expected.noiseState, actual.noiseState) << name << ": shared noise";
+        for (int k = 0; k < 3; ++k)
+            EXPECT_TRUE (expected.frames[k] == actual.frames[k]) << name << " voice " << k << ": frame state";
     }
 } // namespace
 
@@ -108,4 +139,164 @@ TEST (ZentraDrumVoiceRuns, RunsOfOneKeepTheSharedNoiseOrderOfThreeVoices)
         expectSameRender (runScript (script, renderSampleBySample), runScript (script, renderRunsOfOne),
                           "kit " + std::to_string (seed));
     }
+}
+
+TEST (ZentraDrumVoiceRuns, FixedPointVoicesFallQuietAndStartAgain)
+{
+    // Long rests, so the DC blocker settles and whole runs are skipped
+    // (with the shared noise moved on and the watchdog counting), then notes
+    // again; three voices of the fixed-point types share the noise.
+    using K = VoiceEvent::Kind;
+    for (std::uint32_t seed = 1; seed <= 6; ++seed)
+    {
+        ScriptRandom r { seed };
+        VoiceScript script;
+        script.numVoices = 3;
+        script.length = 400000;
+        for (int k = 0; k < 3; ++k)
+        {
+            script.types[k] = r.below (4);
+            script.patches[k] = r.patch();
+        }
+        for (const int at : { 0, 150000, 151000, 330000 })
+            for (int k = 0; k < 3; ++k)
+            {
+                if (r.chance (0.3))
+                    script.events.push_back ({ at, k, K::Patch, 1.0f, r.patch() });
+                if (r.chance (0.8))
+                    script.events.push_back ({ at + r.below (64), k, K::Trigger, r.velocity() });
+            }
+        std::stable_sort (script.events.begin(), script.events.end(),
+                          [] (const VoiceEvent& a, const VoiceEvent& b) { return a.at < b.at; });
+        expectSameRender (runScript (script, renderSampleBySample), runScript (script, renderVoiceByVoiceSharingNoise),
+                          "seed " + std::to_string (seed));
+    }
+}
+
+TEST (ZentraDrumVoiceRuns, VoicesSharingTheNoiseRenderOneAfterAnotherAsSampleBySample)
+{
+    // Kits of the fixed-point types only, so that often two or three voices
+    // draw from the shared noise in the same run; then kits of every type.
+    for (std::uint32_t seed = 1; seed <= 8; ++seed)
+    {
+        const auto script = randomKit (seed, 24000, 3, seed <= 6 ? 4 : kNumZentraDrumVoiceTypes);
+        expectSameRender (runScript (script, renderSampleBySample), runScript (script, renderVoiceByVoiceSharingNoise),
+                          "kit " + std::to_string (seed));
+    }
+}
+
+TEST (ZentraDrumVoiceRuns, WatchdogRunsKeepTheSharedNoiseOrder)
+{
+    // A hi-hat frozen at a constant sample between two FM drums that draw
+    // noise. Its patch lies in the switch's hysteresis band, so when the
+    // watchdog re-initialises it after 12 s it comes back as a snare and
+    // starts drawing noise too: from then on the second FM drum draws every
+    // third value instead of every second. The idle runs of the quiet
+    // snare count towards the arming as well.
+    struct Kit
+    {
+        ZentraDrumVoice voices[3] = { ZentraDrumVoice (DigitalSnareDrum), ZentraDrumVoice (ClassicSnareDrum),
+                                      ZentraDrumVoice (DigitalSnareDrum) };
+        float* out[3] {};
+        std::vector<float> samples[3];
+
+        explicit Kit (int length)
+        {
+            voices[0].applyPatch (makePatch (30000, 40000, 20000, 60000));
+            voices[1].applyPatch (makePatch (30000, 65100, 65200, 20000));
+            voices[1].applyPatch (makePatch (30000, 65100, 64800, 20000));
+            voices[2].applyPatch (makePatch (50000, 10000, 5000, 40000));
+            for (auto& v : voices)
+                v.trigger (0.7f);
+            for (int k = 0; k < 3; ++k)
+            {
+                samples[k].assign ((size_t) length, 0.0f);
+                out[k] = samples[k].data();
+            }
+        }
+
+        // No excitation, and an output filter that holds a constant.
+        void freezeHiHat()
+        {
+            auto& hat = voices[1].fixedHiHat();
+            hat.vcaPulse.counter = 0;
+            hat.vcaPulse.state = 0;
+            hat.highSvf.dirty = false;
+            hat.highSvf.f = 0;
+            hat.highSvf.damp = 0;
+            hat.highSvf.lp = 100;
+            hat.highSvf.bp = 0;
+        }
+    };
+
+    constexpr int kLength = ZentraDrumVoice::kWatchdogArmSamples + 40000;
+    ScriptResult expected, actual;
+    for (auto* result : { &expected, &actual })
+    {
+        Random::seed (kProcessorSeed);
+        Kit kit (kLength);
+        ASSERT_TRUE (kit.voices[1].isHiHatMode());
+        const auto render = result == &expected ? renderSampleBySample : renderVoiceByVoiceSharingNoise;
+        render (kit.voices, 3, 1, kit.out);
+        kit.freezeHiHat();
+        float* rest[3] = { kit.out[0] + 1, kit.out[1] + 1, kit.out[2] + 1 };
+        render (kit.voices, 3, kLength - 1, rest);
+        EXPECT_FALSE (kit.voices[1].isHiHatMode()) << "the watchdog did not fire";
+        EXPECT_EQ (kit.voices[1].noiseDrawsPerSample(), 1);
+        for (int k = 0; k < 3; ++k)
+        {
+            result->samples[k] = kit.samples[k];
+            result->frames[k] = FrameState::of (kit.voices[k]);
+        }
+        result->noiseState = Random::getState();
+    }
+    expectSameRender (expected, actual, "watchdog");
+}
+
+TEST (ZentraDrumVoiceRuns, QuietRunsKeepTheWatchdogsBookkeeping)
+{
+    // A bass drum held at a constant sample until the watchdog is armed and
+    // counting, then let go silent: whether the silent samples come one at
+    // a time or in skipped runs, the watchdog ends in the same state.
+    FrameState states[2];
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        ZentraDrumVoice voice (ClassicBassDrum);
+        voice.applyPatch (makePatch (0, 32768, 32768, 32768));
+        voice.trigger (0.7f);
+        step (voice);
+        auto& bd = voice.fixedBassDrum();
+        for (auto* p : { &bd.pulseA, &bd.pulseB, &bd.pitchPulse })
+        {
+            p->counter = 0;
+            p->state = 0;
+        }
+        bd.svf.lp = 0;
+        bd.svf.bp = 0;
+        bd.toneState = -2;
+        bd.toneCoefficient = 0;
+
+        float out[64];
+        const auto renderSamples = [&] (int n) {
+            for (int done = 0; done < n;)
+            {
+                const int run = std::min (64, n - done);
+                if (pass == 0)
+                    for (int i = 0; i < run; ++i)
+                        step (voice);
+                else
+                    voice.renderInternalSamples (out, run);
+                done += run;
+            }
+        };
+        renderSamples (ZentraDrumVoice::kWatchdogArmSamples + 100);
+        ASSERT_NE (voice.getWatchdogLastSample(), 0);
+        ASSERT_GT (voice.getWatchdogRepeatCount(), 0);
+
+        bd.toneState = 0;
+        renderSamples (100000); // the DC blocker settles, then the runs are skipped
+        states[pass] = FrameState::of (voice);
+    }
+    EXPECT_TRUE (states[0] == states[1]);
+    EXPECT_EQ (states[1].watchdogLastSample, 0);
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace zentra;
 using generator_test::floorDiv65536;
@@ -379,4 +380,55 @@ TEST (ZentraRandom, ConcurrentDrawsLoseNoStep)
     a.join();
     b.join();
     EXPECT_EQ (Random::getState(), expected);
+}
+
+TEST (ZentraRandom, JumpAndReserveEqualThatManySteps)
+{
+    for (const std::uint32_t count : { 0u, 1u, 2u, 3u, 7u, 64u, 1000u, 65537u })
+    {
+        std::uint32_t expected = 0x42726576u;
+        for (std::uint32_t i = 0; i < count; ++i)
+            expected = Random::step (expected);
+        EXPECT_EQ (Random::jump (0x42726576u, count), expected) << count;
+
+        Random::seed (0x42726576u);
+        EXPECT_EQ (Random::reserve (count), 0x42726576u) << count;
+        EXPECT_EQ (Random::getState(), expected) << count;
+    }
+    // The full period of the generator is 2^32 steps.
+    EXPECT_EQ (Random::step (Random::jump (5u, 0xFFFFFFFFu)), 5u);
+}
+
+TEST (ZentraRandom, LanesHandOutTheValuesOfInterleavedDraws)
+{
+    // stride voices draw one value each per sample, in order; each lane
+    // must see exactly the values its voice would have drawn.
+    struct Case { std::uint32_t stride; int samples; };
+    const Case cases[] = { { 1, 70 }, { 2, 64 }, { 3, 33 }, { 3, 1 } };
+    for (const auto& c : cases)
+    {
+        Random::seed (0x0BADF00Du);
+        std::vector<std::int16_t> interleaved;
+        for (int i = 0; i < c.samples * static_cast<int> (c.stride); ++i)
+            interleaved.push_back (Random::next());
+        const auto after = Random::getState();
+
+        Random::seed (0x0BADF00Du);
+        const auto start = Random::reserve (c.stride * static_cast<std::uint32_t> (c.samples));
+        EXPECT_EQ (Random::getState(), after) << "stride " << c.stride;
+        for (std::uint32_t rank = 0; rank < c.stride; ++rank)
+        {
+            NoiseLane lane (start, rank, c.stride);
+            for (int i = 0; i < c.samples; ++i)
+                ASSERT_EQ (lane.next(), interleaved[(size_t) i * c.stride + rank])
+                    << "stride " << c.stride << " rank " << rank << " sample " << i;
+        }
+
+        // Skipping values is drawing them unseen.
+        NoiseLane drawn (start, c.stride - 1, c.stride), skipped (start, c.stride - 1, c.stride);
+        for (int i = 0; i < c.samples / 2; ++i)
+            drawn.next();
+        skipped.skip (static_cast<std::uint32_t> (c.samples / 2));
+        EXPECT_EQ (drawn.next(), skipped.next()) << "stride " << c.stride;
+    }
 }
