@@ -167,6 +167,70 @@ void ZentraDrumEngine::resample (int voice, int need, int numHostSamples) noexce
     }
 }
 
+void ZentraDrumEngine::renderVoice (int k, int need, zentra::NoiseLane& noise) noexcept
+{
+    auto& voice = voices[(size_t) k];
+    float* out = internalBuffers[(size_t) k].data();
+    const double clock = internalClock;
+    const auto dueAt = [clock] (const QueuedTrigger& e, int n) { return e.time <= (clock + n) + 1.0e-6; };
+
+    int pos = 0;
+    for (;;)
+    {
+        // This voice's triggers due at pos fire before its sample there, in
+        // the order they were scheduled; the next one due splits the run.
+        int next = need;
+        for (std::uint64_t i = 0; i < triggerQueueSize; ++i)
+        {
+            auto& entry = triggerQueue[(size_t) i];
+            if (entry.fired || entry.voice != k)
+                continue;
+            if (dueAt (entry, pos))
+            {
+                voice.trigger (std::clamp (entry.gain, 0.0f, 1.0f));
+                entry.fired = true;
+                continue;
+            }
+            // The first sample at which it falls due (the test decides).
+            const double estimate = std::ceil (entry.time - 1.0e-6 - clock);
+            int n = estimate > static_cast<double> (need) ? need : std::max (pos + 1, static_cast<int> (estimate));
+            while (n > pos + 1 && dueAt (entry, n - 1))
+                --n;
+            while (n < need && ! dueAt (entry, n))
+                ++n;
+            next = std::min (next, n);
+        }
+
+        voice.renderInternalSamples (out + pos, next - pos, noise);
+        if (next >= need)
+            return;
+        pos = next;
+    }
+}
+
+void ZentraDrumEngine::renderInternal (int need) noexcept
+{
+    // Each voice across the whole run, one after another; the shared noise
+    // of the run is handed out so that every voice draws what it would draw
+    // sample by sample. Where a voice's watchdog could change what it draws,
+    // the voices go sample by sample.
+    const ZentraDrumVoice* group[kNumVoices] = { &voices[0], &voices[1], &voices[2] };
+    SharedNoiseRun noise;
+    if (noise.begin (group, kNumVoices, need))
+    {
+        for (int k = 0; k < kNumVoices; ++k)
+            renderVoice (k, need, noise.lane (k));
+        return;
+    }
+
+    for (int n = 0; n < need; ++n)
+    {
+        fireDueTriggers (internalClock + n);
+        for (int k = 0; k < kNumVoices; ++k)
+            internalBuffers[(size_t) k][(size_t) n] = voices[(size_t) k].processInternalSample();
+    }
+}
+
 void ZentraDrumEngine::processRange (juce::AudioBuffer<float>& main, int start, int count,
                                      juce::AudioBuffer<float>* bus0,
                                      juce::AudioBuffer<float>* bus1,
@@ -200,20 +264,13 @@ void ZentraDrumEngine::processRange (juce::AudioBuffer<float>& main, int start, 
 
         if (direct)
         {
+            // One internal sample per host sample, no conversion.
             resamplePosition = 1.0;
-            for (int i = 0; i < chunk; ++i)
-            {
-                fireDueTriggers (internalClock);
-                float s[kNumVoices];
-                for (int k = 0; k < kNumVoices; ++k)
-                {
-                    short unused = 0;
-                    voices[(size_t) k].processInternalSample (unused);
-                    s[k] = voices[(size_t) k].output();
-                }
-                mixHostSample (main, buses, first + done + i, s[0], s[1], s[2]);
-                internalClock += 1.0;
-            }
+            renderInternal (chunk);
+            internalClock += chunk;
+            const float* samples[kNumVoices] = { internalBuffers[0].data(), internalBuffers[1].data(),
+                                                 internalBuffers[2].data() };
+            mixHostSamples (main, buses, first + done, samples, chunk);
             done += chunk;
             continue;
         }
@@ -261,26 +318,15 @@ void ZentraDrumEngine::processRange (juce::AudioBuffer<float>& main, int start, 
             need = countNeeded (h, p);
         }
 
-        for (int n = 0; n < need; ++n)
-        {
-            fireDueTriggers (internalClock + n);
-            for (int k = 0; k < kNumVoices; ++k)
-            {
-                short unused = 0;
-                voices[(size_t) k].processInternalSample (unused);
-                internalBuffers[(size_t) k][(size_t) n] = voices[(size_t) k].output();
-            }
-        }
-
+        renderInternal (need);
         for (int k = 0; k < kNumVoices; ++k)
             resample (k, need, h);
 
         internalClock += need;
         resamplePosition = p;
 
-        for (int i = 0; i < h; ++i)
-            mixHostSample (main, buses, first + done + i,
-                           hostBuffers[0][(size_t) i], hostBuffers[1][(size_t) i], hostBuffers[2][(size_t) i]);
+        const float* samples[kNumVoices] = { hostBuffers[0].data(), hostBuffers[1].data(), hostBuffers[2].data() };
+        mixHostSamples (main, buses, first + done, samples, h);
         done += h;
     }
 
@@ -301,20 +347,37 @@ void ZentraDrumEngine::processRange (juce::AudioBuffer<float>& main, int start, 
     triggerQueueSize = kept;
 }
 
-void ZentraDrumEngine::mixHostSample (juce::AudioBuffer<float>& main,
-                                      juce::AudioBuffer<float>* const* buses,
-                                      int index, float s0, float s1, float s2) noexcept
+void ZentraDrumEngine::mixVoice (int k, const float* samples, float* mixed, int count) noexcept
 {
-    float s[kNumVoices] = { s0, s1, s2 };
-    float y[kNumVoices];
+    auto& ramp = volumeRamps[(size_t) k];
+    float& fade = muteFade[(size_t) k];
+    float& level = voiceLevel[(size_t) k];
+    // With voice buses each voice goes to its own bus at half level and its
+    // level is taken there; summed to the main bus, at full level.
+    const bool halve = mixRule == MixRule::VoiceBusesAndMain;
 
-    for (int k = 0; k < kNumVoices; ++k)
+    if (! muted[(size_t) k] && fade == 1.0f && ! ramp.isSmoothing())
     {
-        float x = std::isfinite (s[k]) ? s[k] : 0.0f;
-        x *= volumeRamps[(size_t) k].getNextValue();
+        // Settled: a fade of 1 stays 1 and leaves the sample alone, and the
+        // ramp gives its target every sample.
+        const float gain = ramp.getTargetValue();
+        for (int i = 0; i < count; ++i)
+        {
+            float x = std::isfinite (samples[i]) ? samples[i] : 0.0f;
+            x *= gain;
+            const float y = halve ? x * 0.5f : x;
+            mixed[i] = y;
+            level = std::max (level, std::abs (y));
+        }
+        return;
+    }
 
-        const float target = muted[(size_t) k] ? 0.0f : 1.0f;
-        float& fade = muteFade[(size_t) k];
+    const float target = muted[(size_t) k] ? 0.0f : 1.0f;
+    for (int i = 0; i < count; ++i)
+    {
+        float x = std::isfinite (samples[i]) ? samples[i] : 0.0f;
+        x *= ramp.getNextValue();
+
         if (fade < target)
             fade = std::min (fade + muteFadeStep, target);
         else if (fade > target)
@@ -334,37 +397,86 @@ void ZentraDrumEngine::mixHostSample (juce::AudioBuffer<float>& main,
             x *= fade;
         }
 
-        // With voice buses each voice goes to its own bus at half level and
-        // its level is taken there; summed to the main bus, at full level.
-        y[k] = mixRule == MixRule::VoiceBusesAndMain ? x * 0.5f : x;
-        voiceLevel[(size_t) k] = std::max (voiceLevel[(size_t) k], std::abs (y[k]));
+        const float y = halve ? x * 0.5f : x;
+        mixed[i] = y;
+        level = std::max (level, std::abs (y));
     }
+}
 
-    // The voices' samples are finite here and a voice never commits one
-    // outside -1..1, so the mix stays finite without a check of its own.
-    const float m = (y[0] + y[1] + y[2]) * 0.5f;
-
-    if (mixRule == MixRule::SumToMain)
-    {
-        main.getWritePointer (0)[index] = m;
-        if (main.getNumChannels() > 1)
-            main.getWritePointer (1)[index] = m;
+void ZentraDrumEngine::mixHostSamples (juce::AudioBuffer<float>& main,
+                                       juce::AudioBuffer<float>* const* buses,
+                                       int first, const float* const* voiceSamples, int count) noexcept
+{
+    const int mainChannels = main.getNumChannels();
+    if (mainChannels <= 0)
         return;
-    }
+    float* const main0 = main.getWritePointer (0);
+    float* const main1 = mainChannels > 1 ? main.getWritePointer (1) : nullptr;
 
-    main.getWritePointer (0)[index] += m;
-    if (main.getNumChannels() > 1)
-        main.getWritePointer (1)[index] += m;
-
-    for (int k = 0; k < kNumVoices; ++k)
+    for (int done = 0; done < count;)
     {
-        auto* bus = buses[k];
-        if (bus == nullptr || index < 0 || index >= bus->getNumSamples() || bus->getNumChannels() < 1)
+        const int n = std::min (count - done, static_cast<int> (mixedScratch[0].size()));
+        const int index = first + done;
+
+        for (int k = 0; k < kNumVoices; ++k)
+            mixVoice (k, voiceSamples[k] + done, mixedScratch[(size_t) k].data(), n);
+
+        const float* y0 = mixedScratch[0].data();
+        const float* y1 = mixedScratch[1].data();
+        const float* y2 = mixedScratch[2].data();
+
+        // The voices' samples are finite here and a voice never commits one
+        // outside -1..1, so the mix stays finite without a check of its own.
+        if (mixRule == MixRule::SumToMain)
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                const float m = (y0[i] + y1[i] + y2[i]) * 0.5f;
+                main0[index + i] = m;
+                if (main1 != nullptr)
+                    main1[index + i] = m;
+            }
+            done += n;
             continue;
-        bus->getWritePointer (0)[index] += y[k];
-        if (bus->getNumChannels() != 1)
-            bus->getWritePointer (1)[index] += y[k];
+        }
+
+        for (int i = 0; i < n; ++i)
+        {
+            const float m = (y0[i] + y1[i] + y2[i]) * 0.5f;
+            main0[index + i] += m;
+            if (main1 != nullptr)
+                main1[index + i] += m;
+        }
+
+        for (int k = 0; buses != nullptr && k < kNumVoices; ++k)
+        {
+            auto* bus = buses[k];
+            if (bus == nullptr || bus->getNumChannels() < 1)
+                continue;
+            // Only the part of the range that lies within the bus.
+            const int from = std::max (index, 0);
+            const int to = std::min (index + n, bus->getNumSamples());
+            const float* y = mixedScratch[(size_t) k].data();
+            float* const bus0 = bus->getWritePointer (0);
+            float* const bus1 = bus->getNumChannels() != 1 ? bus->getWritePointer (1) : nullptr;
+            for (int i = from; i < to; ++i)
+            {
+                bus0[i] += y[i - index];
+                if (bus1 != nullptr)
+                    bus1[i] += y[i - index];
+            }
+        }
+        done += n;
     }
+}
+
+void ZentraDrumEngine::mixHostSample (juce::AudioBuffer<float>& main,
+                                      juce::AudioBuffer<float>* const* buses,
+                                      int index, float s0, float s1, float s2) noexcept
+{
+    const float s[kNumVoices] = { s0, s1, s2 };
+    const float* samples[kNumVoices] = { &s[0], &s[1], &s[2] };
+    mixHostSamples (main, buses, index, samples, 1);
 }
 
 } // namespace brevanto::zentradrums

@@ -58,6 +58,15 @@ public:
                        juce::AudioBuffer<float>* bus1,
                        juce::AudioBuffer<float>* bus2) noexcept;
 
+    // Mixes count host samples of the three voices (voiceSamples[k][0 ..
+    // count - 1]) from host index first on: volume ramps, mute fades, the
+    // voice buses and the main bus, voice by voice with each bus's write
+    // pointers fetched once.
+    void mixHostSamples (juce::AudioBuffer<float>& main,
+                         juce::AudioBuffer<float>* const* buses,
+                         int first, const float* const* voiceSamples, int count) noexcept;
+
+    // One host sample of the three voices.
     void mixHostSample (juce::AudioBuffer<float>& main,
                         juce::AudioBuffer<float>* const* buses,
                         int index, float s0, float s1, float s2) noexcept;
@@ -105,7 +114,16 @@ public:
 
 private:
     void fireDueTriggers (double clock) noexcept;
+    // Renders need internal samples of every voice into internalBuffers.
+    void renderInternal (int need) noexcept;
+    void renderVoice (int voice, int need, zentra::NoiseLane& noise) noexcept;
     void resample (int voice, int need, int numHostSamples) noexcept;
+    // Volume, mute fade and level of one voice's samples; returns the mixed
+    // samples in mixed[0 .. count - 1].
+    void mixVoice (int voice, const float* samples, float* mixed, int count) noexcept;
+
+    // One chunk of mixed voice samples.
+    std::array<std::array<float, 512>, kNumVoices> mixedScratch {};
 };
 
 } // namespace brevanto::zentradrums

@@ -1,5 +1,7 @@
 #include "TomDrumVoice.h"
 
+#include "FloatLanes.h"
+
 #include <cmath>
 
 namespace brevanto::zentradrums
@@ -248,15 +250,20 @@ void BrevantoTomDrumVoice::processBlock (float* out, int n) noexcept
 
 // The operations of process() for n samples, grouped so that the maths
 // library calls of all samples run back to back: first the phase and envelope
-// recurrences, then the sines, then the serial low-pass and the stop test,
-// then the saturation. Every sample sees the same operations in the same
-// order as in process(), so the output is the same to the bit.
+// recurrences (the four partials side by side), then the sines, then the
+// serial low-pass and the stop test, then the saturation. Every sample sees
+// the same operations in the same order as in process(), so the output is the
+// same to the bit. A sine whose envelope is exactly 0 is not needed: its
+// product is a zero, and adding a zero leaves the sum as it is (the sum is
+// never -0), so it is left out.
 BREVANTO_ROUNDING_CLONES
 bool BrevantoTomDrumVoice::processSlice (float* out, int n) noexcept
 {
+    namespace lanes = dsp::lanes;
     constexpr int N = dsp::kMaxSlice;
     float modulatorPhaseAt[N], modulatorEnvelopeAt[N], clickPhaseAt[N], clickEnvelopeAt[N];
-    float partialPhaseAt[4][N], partialEnvelopeAt[4][N];
+    alignas (16) float partialPhaseAt[N][4];
+    alignas (16) float partialEnvelopeAt[N][4];
     bool envelopesQuietAt[N];
 
     // 1. Recurrences: phases and envelopes, each envelope as the sample uses
@@ -265,12 +272,10 @@ bool BrevantoTomDrumVoice::processSlice (float* out, int n) noexcept
         const float modulatorIncrement = modulatorFrequency / kRate;
         const float clickIncrement = clickFrequency / kRate;
         float mp = modulatorPhase, me = modulatorEnvelope, pe = pitchEnvelope, cp = clickPhase, ce = clickEnvelope;
-        float pp[4], pa[4];
-        for (int i = 0; i < 4; ++i)
-        {
-            pp[i] = partialPhases[i];
-            pa[i] = partialEnvelopes[i];
-        }
+        lanes::Float4 pp = lanes::load (partialPhases), pa = lanes::load (partialEnvelopes);
+        const lanes::Float4 dropScales = lanes::load (partialDropScales), ratios = lanes::load (partialRatios);
+        const lanes::Float4 decays = lanes::load (partialDecays);
+        const lanes::Float4 dropDepth = lanes::broadcast (pitchDropDepth), base = lanes::broadcast (baseFrequency);
 
         for (int k = 0; k < n; ++k)
         {
@@ -278,16 +283,11 @@ bool BrevantoTomDrumVoice::processSlice (float* out, int n) noexcept
             modulatorPhaseAt[k] = mp;
             modulatorEnvelopeAt[k] = me;
 
-            bool quiet = true;
-            for (int i = 0; i < 4; ++i)
-            {
-                const float hz = (1.0f + pitchDropDepth * partialDropScales[i] * pe) * baseFrequency * partialRatios[i];
-                pp[i] = dsp::wrap (pp[i] + partialPhaseIncrement (hz));
-                partialPhaseAt[i][k] = pp[i];
-                partialEnvelopeAt[i][k] = pa[i];
-                pa[i] = dsp::flush (pa[i] * partialDecays[i]);
-                quiet = quiet && pa[i] <= kStopLevel;
-            }
+            const lanes::Float4 hz = (lanes::broadcast (1.0f) + dropDepth * dropScales * lanes::broadcast (pe)) * base * ratios;
+            pp = lanes::wrap (pp + lanes::phaseIncrement (hz, 20.0f, 16000.0f));
+            lanes::store (partialPhaseAt[k], pp);
+            lanes::store (partialEnvelopeAt[k], pa);
+            pa = lanes::flush (pa * decays);
 
             cp = dsp::wrap (cp + clickIncrement);
             clickPhaseAt[k] = cp;
@@ -296,7 +296,8 @@ bool BrevantoTomDrumVoice::processSlice (float* out, int n) noexcept
             ce = dsp::flush (ce * clickDecay);
             me = dsp::flush (me * modulatorDecay);
             pe = dsp::flush (pe * pitchDecay);
-            envelopesQuietAt[k] = quiet && pe <= kStopLevel && ce <= kStopLevel && me <= kStopLevel;
+            envelopesQuietAt[k] = lanes::allAtMost (pa, kStopLevel) && pe <= kStopLevel && ce <= kStopLevel
+                                  && me <= kStopLevel;
         }
 
         modulatorPhase = mp;
@@ -304,26 +305,31 @@ bool BrevantoTomDrumVoice::processSlice (float* out, int n) noexcept
         pitchEnvelope = pe;
         clickPhase = cp;
         clickEnvelope = ce;
-        for (int i = 0; i < 4; ++i)
-        {
-            partialPhases[i] = pp[i];
-            partialEnvelopes[i] = pa[i];
-        }
+        lanes::store (partialPhases, pp);
+        lanes::store (partialEnvelopes, pa);
     }
 
     // 2. The sines. The modulator's and the click's phases are already
-    // wrapped; a partial's phase plus its modulation is wrapped here.
-    float modulation[N], clickSine[N], partialSine[4][N];
+    // wrapped; a partial's phase plus its modulation is wrapped here. A
+    // modulator without envelope moves no phase, as a zero would not.
+    float modulation[N], clickSine[N];
+    alignas (16) float partialSine[N][4];
     for (int k = 0; k < n; ++k)
-        modulation[k] = dsp::sineOfWrapped (modulatorPhaseAt[k]) * modulatorEnvelopeAt[k] * modulatorDepth;
-    for (int i = 0; i < 4; ++i)
+        modulation[k] = modulatorEnvelopeAt[k] != 0.0f
+                            ? dsp::sineOfWrapped (modulatorPhaseAt[k]) * modulatorEnvelopeAt[k] * modulatorDepth
+                            : 0.0f;
     {
-        const float offset = kPhaseModulationOffsets[i];
+        const lanes::Float4 offsets = lanes::load (kPhaseModulationOffsets);
+        const lanes::Float4 twoPi = lanes::broadcast (dsp::kTwoPi);
         for (int k = 0; k < n; ++k)
-            partialSine[i][k] = sine (partialPhaseAt[i][k] + offset * modulation[k]);
+            lanes::store (partialSine[k],
+                          twoPi * lanes::wrap (lanes::load (partialPhaseAt[k]) + offsets * lanes::broadcast (modulation[k])));
     }
     for (int k = 0; k < n; ++k)
-        clickSine[k] = dsp::sineOfWrapped (clickPhaseAt[k]);
+        for (int i = 0; i < 4; ++i)
+            partialSine[k][i] = partialEnvelopeAt[k][i] != 0.0f ? std::sin (partialSine[k][i]) : 0.0f;
+    for (int k = 0; k < n; ++k)
+        clickSine[k] = clickEnvelopeAt[k] != 0.0f ? dsp::sineOfWrapped (clickPhaseAt[k]) : 0.0f;
 
     // 3. The serial part: the mix, the low-pass and the stop test.
     float drivenAt[N];
@@ -333,7 +339,7 @@ bool BrevantoTomDrumVoice::processSlice (float* out, int n) noexcept
     {
         float x = 0.0f;
         for (int i = 0; i < 4; ++i)
-            x += partialSine[i][k] * partialEnvelopeAt[i][k];
+            x += partialSine[k][i] * partialEnvelopeAt[k][i];
         x += clickEnvelopeAt[k] * clickAmplitude * clickSine[k];
 
         y = dsp::flush (y + (x - y) * lowPassCoefficient);
@@ -360,7 +366,7 @@ bool BrevantoTomDrumVoice::processSlice (float* out, int n) noexcept
     modulatorPhase = modulatorPhaseAt[last];
     clickPhase = clickPhaseAt[last];
     for (int i = 0; i < 4; ++i)
-        partialPhases[i] = partialPhaseAt[i][last];
+        partialPhases[i] = partialPhaseAt[last][i];
     silence();
     for (int k = rendered; k < n; ++k)
         out[k] = 0.0f;

@@ -1,6 +1,7 @@
 // brevanto-benchmark: render cost of the plug-in and of its sound generators.
 //
-//   brevanto-benchmark [--quick] [--rounds N] [--plugin <bundle.vst3>]...
+//   brevanto-benchmark [--quick] [--rounds N] [--only default|kits] [--rate HZ]... [--block N]...
+//                      [--plugin <bundle.vst3>]...
 //
 // The processor is measured as a host runs it: each --plugin bundle is loaded
 // through a minimal VST3 host, a fresh instance per measurement, so builds (or
@@ -61,8 +62,6 @@ namespace
     constexpr double kBpm = 180.0;
     constexpr float kVelocity = 110.0f / 127.0f;
 
-    const double kRates[] = { 44100.0, 48000.0, 96000.0 };
-    const int kBlocks[] = { 32, 64, 512 };
 
     double threadSeconds()
     {
@@ -397,7 +396,10 @@ namespace
 
     int usage()
     {
-        std::fprintf (stderr, "usage: brevanto-benchmark [--quick] [--rounds N] [--plugin <bundle.vst3>]...\n");
+        std::fprintf (stderr, "usage: brevanto-benchmark [--quick] [--rounds N] [--only default|kits] [--rate HZ]...\n"
+                              "                          [--block N]... [--plugin <bundle.vst3>]...\n"
+                              "  --only default: the default kit and idle; --only kits: the full kits\n"
+                              "  --rate, --block: measure these instead of 44.1, 48 and 96 kHz and 32, 64 and 512 samples\n");
         return 2;
     }
 } // namespace
@@ -406,6 +408,9 @@ int main (int argc, char** argv)
 {
     bool quick = false;
     int rounds = 3;
+    std::string only;
+    std::vector<double> rates, defaultRates = { 44100.0, 48000.0, 96000.0 };
+    std::vector<int> blocks, defaultBlocks = { 32, 64, 512 };
     std::vector<std::string> bundles;
     for (int i = 1; i < argc; ++i)
     {
@@ -416,9 +421,21 @@ int main (int argc, char** argv)
             rounds = std::max (1, std::atoi (argv[++i]));
         else if (arg == "--plugin" && i + 1 < argc)
             bundles.push_back (argv[++i]);
+        else if (arg == "--rate" && i + 1 < argc && std::atof (argv[i + 1]) > 0.0)
+            rates.push_back (std::atof (argv[++i]));
+        else if (arg == "--block" && i + 1 < argc && std::atoi (argv[i + 1]) > 0)
+            blocks.push_back (std::atoi (argv[++i]));
+        else if (arg == "--only" && i + 1 < argc && (std::string (argv[i + 1]) == "default" || std::string (argv[i + 1]) == "kits"))
+            only = argv[++i];
         else
             return usage();
     }
+    if (rates.empty())
+        rates = defaultRates;
+    if (blocks.empty())
+        blocks = defaultBlocks;
+    const bool defaultKit = only != "kits";
+    const bool fullKits = only != "default";
     if (quick)
         rounds = 1;
     if (bundles.empty())
@@ -452,70 +469,43 @@ int main (int argc, char** argv)
                  rounds == 1 ? "" : "s");
     printTargets (targets);
 
-    // Default kit and idle at every rate and block size.
-    std::vector<Scenario> scenarios;
-    for (const double rate : kRates)
-        for (const int block : kBlocks)
-        {
-            scenarios.push_back ({ rate, block, -1, false, seconds });
-            scenarios.push_back ({ rate, block, -1, true, seconds });
-        }
-    const auto defaultResults = measureAll (targets, scenarios, rounds);
-
-    std::printf ("\nDefault kit as a user gets it: every voice on every 16th note at %.0f BPM\n"
-                 "(p99.9: the 99.9th-percentile block's CPU time as a share of its period)\n", kBpm);
-    printHead ("rate block", targets, true, true, nullptr);
-    for (size_t s = 0; s < scenarios.size(); s += 2)
-        printRow (rateAndBlock (scenarios[s]), defaultResults[s], numTargets, true, true);
-
-    std::printf ("\nIdle: no notes, every voice rung out (idle/play: CPU time idle over playing the default kit)\n");
-    printHead ("rate block", targets, false, false, "idle/play ");
-    for (size_t s = 1; s < scenarios.size(); s += 2)
-    {
-        std::vector<double> shares;
-        for (size_t t = 0; t < numTargets; ++t)
-            shares.push_back (defaultResults[s - 1].cpuFactor (t) / std::max (defaultResults[s].cpuFactor (t), 1.0e-12));
-        printRow (rateAndBlock (scenarios[s]), defaultResults[s], numTargets, false, false, &shares);
-    }
-
-    // Every algorithm as a full kit.
-    std::vector<Scenario> kits;
-    for (int a = 0; a <= kMaxAlgorithm; ++a)
-        kits.push_back ({ 48000.0, 64, a, false, kitSeconds });
-    const auto kitResults = measureAll (targets, kits, rounds);
-
-    std::printf ("\nFull kits: all six voices on one algorithm, 48 kHz, 64-sample blocks\n");
-    printHead ("algorithm", targets, false, false, nullptr);
-    int heaviest = 0;
-    for (size_t a = 0; a < kits.size(); ++a)
-    {
-        printRow (algorithmName ((int) a), kitResults[a], numTargets, false, false);
-        if (kitResults[a].cpuFactor (0) < kitResults[(size_t) heaviest].cpuFactor (0))
-            heaviest = (int) a;
-    }
-
-    // The heaviest kit of the reference at every rate and block size.
-    std::vector<Scenario> heavy;
-    for (const double rate : kRates)
-        for (const int block : kBlocks)
-            heavy.push_back ({ rate, block, heaviest, false, kitSeconds });
-    const auto heavyResults = measureAll (targets, heavy, rounds);
-    std::printf ("\nHeaviest kit (of [1]): %s\n", algorithmName (heaviest).c_str());
-    printHead ("rate block", targets, true, true, nullptr);
-    for (size_t s = 0; s < heavy.size(); ++s)
-        printRow (rateAndBlock (heavy[s]), heavyResults[s], numTargets, true, true);
-
-    // The generators of this build, each alone with its kit's patch, beside
-    // the processor of the last bundle at 48 kHz with 64-sample blocks.
     const size_t last = numTargets - 1;
     const double generatorSeconds = quick ? 0.1 : 2.0;
-    std::printf ("\nGenerators of this build, each rendered alone with its kit's patch (ns per 48 kHz sample),\n"
-                 "against the processor of [%zu] at 48 kHz, 64-sample blocks\n", last + 1);
+    if (defaultKit)
     {
+        // Default kit and idle at every rate and block size.
+        std::vector<Scenario> scenarios;
+        for (const double rate : rates)
+            for (const int block : blocks)
+            {
+                scenarios.push_back ({ rate, block, -1, false, seconds });
+                scenarios.push_back ({ rate, block, -1, true, seconds });
+            }
+        const auto results = measureAll (targets, scenarios, rounds);
+
+        std::printf ("\nDefault kit as a user gets it: every voice on every 16th note at %.0f BPM\n"
+                     "(p99.9: the 99.9th-percentile block's CPU time as a share of its period)\n", kBpm);
+        printHead ("rate block", targets, true, true, nullptr);
+        for (size_t s = 0; s < scenarios.size(); s += 2)
+            printRow (rateAndBlock (scenarios[s]), results[s], numTargets, true, true);
+
+        std::printf ("\nIdle: no notes, every voice rung out (idle/play: CPU time idle over playing the default kit)\n");
+        printHead ("rate block", targets, false, false, "idle/play ");
+        for (size_t s = 1; s < scenarios.size(); s += 2)
+        {
+            std::vector<double> shares;
+            for (size_t t = 0; t < numTargets; ++t)
+                shares.push_back (results[s - 1].cpuFactor (t) / std::max (results[s].cpuFactor (t), 1.0e-12));
+            printRow (rateAndBlock (scenarios[s]), results[s], numTargets, false, false, &shares);
+        }
+
+        // The generators of this build, each alone with its kit's patch,
+        // beside the processor of the last bundle.
         const auto kit = kitVoices (-1);
         std::vector<double> each;
         const double sum = sumOfGenerators (kit, generatorSeconds, &each);
-        std::printf ("Default kit:\n");
+        std::printf ("\nGenerators of the default kit, each rendered alone with its patch by this build (ns per 48 kHz\n"
+                     "sample), against the processor of [%zu] at 48 kHz, 64-sample blocks\n", last + 1);
         for (size_t k = 0; k < kit.size(); ++k)
         {
             std::printf ("  M%zu voice %zu  %-22s words", k / 3 + 1, k % 3 + 1, kTypeNames[kit[k].type]);
@@ -523,18 +513,56 @@ int main (int argc, char** argv)
                 std::printf (" %5u", static_cast<unsigned> (w));
             std::printf ("%s %8.1f ns\n", kit[k].patch.halfMode ? " half" : "     ", each[k]);
         }
-        // Playing and idle alternate, rates outside, blocks inside: entry 8
-        // is the default kit at 48 kHz with 64-sample blocks.
-        const double processor = processorNanoseconds (defaultResults[8], last);
-        std::printf ("  sum of generators %8.1f ns, processor %8.1f ns, everything around them %8.1f ns\n", sum,
-                     processor, processor - sum);
+        // Against the playing default kit at 48 kHz with 64-sample blocks, if
+        // that was measured.
+        for (size_t s = 0; s < scenarios.size(); s += 2)
+            if (scenarios[s].rate == 48000.0 && scenarios[s].block == 64)
+            {
+                const double processor = processorNanoseconds (results[s], last);
+                std::printf ("  sum of generators %8.1f ns, processor %8.1f ns, everything around them %8.1f ns\n",
+                             sum, processor, processor - sum);
+            }
     }
-    std::printf ("\n%-18s %12s %12s %12s\n", "full kit", "generators", "processor", "around them");
-    for (int a = 0; a <= kMaxAlgorithm; ++a)
+
+    if (fullKits)
     {
-        const double sum = sumOfGenerators (kitVoices (a), generatorSeconds);
-        const double processor = processorNanoseconds (kitResults[(size_t) a], last);
-        std::printf ("%-18s %9.1f ns %9.1f ns %9.1f ns\n", algorithmName (a).c_str(), sum, processor, processor - sum);
+        // Every algorithm as a full kit.
+        std::vector<Scenario> kits;
+        for (int a = 0; a <= kMaxAlgorithm; ++a)
+            kits.push_back ({ 48000.0, 64, a, false, kitSeconds });
+        const auto kitResults = measureAll (targets, kits, rounds);
+
+        std::printf ("\nFull kits: all six voices on one algorithm, 48 kHz, 64-sample blocks\n");
+        printHead ("algorithm", targets, false, false, nullptr);
+        int heaviest = 0;
+        for (size_t a = 0; a < kits.size(); ++a)
+        {
+            printRow (algorithmName ((int) a), kitResults[a], numTargets, false, false);
+            if (kitResults[a].cpuFactor (0) < kitResults[(size_t) heaviest].cpuFactor (0))
+                heaviest = (int) a;
+        }
+
+        // The heaviest kit of the reference at every rate and block size.
+        std::vector<Scenario> heavy;
+        for (const double rate : rates)
+            for (const int block : blocks)
+                heavy.push_back ({ rate, block, heaviest, false, kitSeconds });
+        const auto heavyResults = measureAll (targets, heavy, rounds);
+        std::printf ("\nHeaviest kit (of [1]): %s\n", algorithmName (heaviest).c_str());
+        printHead ("rate block", targets, true, true, nullptr);
+        for (size_t s = 0; s < heavy.size(); ++s)
+            printRow (rateAndBlock (heavy[s]), heavyResults[s], numTargets, true, true);
+
+        std::printf ("\nGenerators of every full kit rendered alone by this build, against the processor of [%zu]\n"
+                     "(ns per 48 kHz sample)\n", last + 1);
+        std::printf ("%-18s %12s %12s %12s\n", "full kit", "generators", "processor", "around them");
+        for (int a = 0; a <= kMaxAlgorithm; ++a)
+        {
+            const double sum = sumOfGenerators (kitVoices (a), generatorSeconds);
+            const double processor = processorNanoseconds (kitResults[(size_t) a], last);
+            std::printf ("%-18s %9.1f ns %9.1f ns %9.1f ns\n", algorithmName (a).c_str(), sum, processor,
+                         processor - sum);
+        }
     }
 
     targets.clear();
