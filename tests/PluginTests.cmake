@@ -2,6 +2,7 @@
 # and end-to-end tests that load the built VST3 bundle through a host.
 
 set(BREVANTO_X2_BUNDLE "$<GENEX_EVAL:$<TARGET_PROPERTY:BrevantoX2_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>")
+set(BREVANTO_SINGLE_BUNDLE "$<GENEX_EVAL:$<TARGET_PROPERTY:Brevanto_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>")
 # Tests that open windows run on a virtual X server of their own; the wrapper
 # starts one on a free display, so several such tests start at once.
 find_program(BREVANTO_XVFB Xvfb REQUIRED)
@@ -10,11 +11,18 @@ set(BREVANTO_WITH_XVFB "${CMAKE_CURRENT_SOURCE_DIR}/support/run-with-xvfb.sh")
 # The deliverables the end-to-end and conformance tests load (product names),
 # their bundle targets and the definitions that tell the tests where each
 # bundle is (see support/Editions.h).
-set(BREVANTO_TEST_EDITIONS BrevantoX2)
-set(BREVANTO_TEST_BUNDLE_TARGETS BrevantoX2_VST3)
-set(BREVANTO_TEST_BUNDLE_DEFINITIONS BREVANTO_X2_BUNDLE_PATH="${BREVANTO_X2_BUNDLE}")
-# Recorded fingerprints of the rendered sound (see tests/support/RenderHash.h).
+set(BREVANTO_TEST_EDITIONS BrevantoX2 Brevanto)
+set(BREVANTO_TEST_BUNDLE_TARGETS BrevantoX2_VST3 Brevanto_VST3)
+set(BREVANTO_TEST_BUNDLE_DEFINITIONS
+    BREVANTO_X2_BUNDLE_PATH="${BREVANTO_X2_BUNDLE}"
+    BREVANTO_SINGLE_BUNDLE_PATH="${BREVANTO_SINGLE_BUNDLE}")
+# Recorded fingerprints of the rendered sound (see tests/support/RenderHash.h),
+# one table per deliverable.
 set(BREVANTO_X2_RENDER_HASHES "${CMAKE_CURRENT_SOURCE_DIR}/data/render-hashes-BrevantoX2.txt")
+set(BREVANTO_SINGLE_RENDER_HASHES "${CMAKE_CURRENT_SOURCE_DIR}/data/render-hashes-Brevanto.txt")
+set(BREVANTO_RENDER_HASH_DEFINITIONS
+    BREVANTO_X2_RENDER_HASHES="${BREVANTO_X2_RENDER_HASHES}"
+    BREVANTO_SINGLE_RENDER_HASHES="${BREVANTO_SINGLE_RENDER_HASHES}")
 
 # In-process: every *.cpp under tests/core, linked with the shared core. The
 # tests under tests/editor have their own program (EditorTests.cmake).
@@ -24,7 +32,7 @@ target_include_directories(core_tests PRIVATE support)
 target_link_libraries(core_tests PRIVATE brevanto_core GTest::gtest ${CMAKE_DL_LIBS})
 target_compile_definitions(core_tests PRIVATE
     BREVANTO_TEST_INITIALISE_JUCE=1
-    BREVANTO_X2_RENDER_HASHES="${BREVANTO_X2_RENDER_HASHES}")
+    ${BREVANTO_RENDER_HASH_DEFINITIONS})
 gtest_discover_tests(core_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS core)
 
 # A program of every *.cpp under a folder, hosting the built bundles.
@@ -36,7 +44,7 @@ function(brevanto_add_hosting_tests target folder)
     target_compile_definitions(${target} PRIVATE
         BREVANTO_TEST_INITIALISE_JUCE=1
         ${BREVANTO_TEST_BUNDLE_DEFINITIONS}
-        BREVANTO_X2_RENDER_HASHES="${BREVANTO_X2_RENDER_HASHES}"
+        ${BREVANTO_RENDER_HASH_DEFINITIONS}
         BREVANTO_HOST_TOOL_PATH="$<TARGET_FILE:brevanto-host>")
     add_dependencies(${target} ${BREVANTO_TEST_BUNDLE_TARGETS} brevanto-host)
 endfunction()

@@ -1,24 +1,46 @@
 // Every factory preset's sound, fixed to the bit: each preset is applied to a
 // prepared processor and a groove rendered on all buses; the fingerprints
-// are compared with the recorded table.
+// are compared with the edition's recorded table.
 
 #include "BrevantoAudioProcessor.h"
+#include "BrevantoSingleModuleEdition.h"
 #include "BrevantoX2Edition.h"
 #include "RenderHash.h"
 
 #include <gtest/gtest.h>
 
-TEST (RenderHash, FactoryPresets)
+namespace
+{
+    struct EditionHashes
+    {
+        const brevanto::EditionDescription& (*edition)();
+        const char* table;
+    };
+
+    struct RenderHashPresets : ::testing::TestWithParam<EditionHashes>
+    {
+    };
+} // namespace
+
+TEST_P (RenderHashPresets, FactoryPresets)
 {
     RENDER_HASH_SKIP_ON_OTHER_CPUS();
-    constexpr int notes[6] = { 36, 38, 42, 35, 39, 46 };
-    renderhash::Table table { BREVANTO_X2_RENDER_HASHES };
-    const int numPresets = BrevantoAudioProcessor (brevanto::brevantoX2Edition()).getFactoryPresetNames().size();
-    ASSERT_GT (numPresets, 0);
+    const auto& edition = GetParam().edition();
+    renderhash::Table table { GetParam().table };
 
+    // The groove's six parts on the edition's voices (repeated when it has three).
+    int notes[6];
+    for (int k = 0; k < 6; ++k)
+    {
+        const auto& module = edition.modules[(size_t) ((k / 3) % edition.numModules())];
+        notes[k] = module.triggerNotes[(size_t) (k % 3)];
+    }
+
+    const int numPresets = (int) edition.factoryPresets.size();
+    ASSERT_GT (numPresets, 0);
     for (int index = 0; index < numPresets; ++index)
     {
-        BrevantoAudioProcessor processor { brevanto::brevantoX2Edition() };
+        BrevantoAudioProcessor processor { edition };
         processor.enableAllBuses();
         const auto out = renderhash::renderGroove (processor, 48000.0, 256, 2.0, notes, [&] (int block) {
             if (block == 0)
@@ -27,3 +49,8 @@ TEST (RenderHash, FactoryPresets)
         table.check ("preset-" + std::to_string (index), out);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P (Editions, RenderHashPresets,
+                          ::testing::Values (EditionHashes { brevanto::brevantoX2Edition, BREVANTO_X2_RENDER_HASHES },
+                                             EditionHashes { brevanto::brevantoSingleModuleEdition, BREVANTO_SINGLE_RENDER_HASHES }),
+                          [] (const auto& info) { return std::string (info.param.edition().productName); });

@@ -95,7 +95,11 @@ namespace fingerprint
             const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
             std::string file = recordFolder();
             file += "/";
-            file += info != nullptr ? std::string (info->test_suite_name()) + "." + info->name() : "hashes";
+            std::string test = info != nullptr ? std::string (info->test_suite_name()) + "." + info->name() : "hashes";
+            for (auto& c : test)
+                if (c == '/')
+                    c = '_'; // parameterised tests carry slashes in their names
+            file += test;
             std::ofstream out (file + ".txt");
             out << recorded;
         }

@@ -137,7 +137,9 @@ TEST (Vst3State, SavedInOneInstanceRestoredInAnother)
             int moved = 0;
             for (size_t i = 0; i < params.size(); ++i)
                 moved += std::abs (expected[i] - params[i].defaultNormalizedValue) > 1.0e-3 ? 1 : 0;
-            EXPECT_GE (moved, 40) << "the changes did not reach the component";
+            // A third of the parameters were changed (mutes left alone): at
+            // least 40 of 148, in proportion for fewer parameters.
+            EXPECT_GE (moved, (bundleUnderTest().numParameters * 40 + 147) / 148) << "the changes did not reach the component";
         }
 
         Instance second;

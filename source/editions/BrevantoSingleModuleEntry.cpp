@@ -1,0 +1,10 @@
+// The single-module deliverable's entry point: JUCE's plug-in client creates
+// the processor here, bound to this deliverable's edition.
+
+#include "BrevantoAudioProcessor.h"
+#include "BrevantoSingleModuleEdition.h"
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new BrevantoAudioProcessor (brevanto::brevantoSingleModuleEdition());
+}
