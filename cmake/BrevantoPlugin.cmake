@@ -41,12 +41,12 @@ function(brevanto_add_juce_library target)
         CXX_VISIBILITY_PRESET hidden)
 endfunction()
 
-# Adds one VST3 deliverable: the shared core, the deliverable's entry point
-# (which binds its edition) and the editor.
+# Adds one VST3 deliverable: the shared core and editor, and the
+# deliverable's entry point (which binds its edition and its window).
 #   brevanto_add_plugin(<target> PLUGIN_CODE <code> ENTRY <source>)
 # The target name is also the product name. The target keeps the name for the
-# deliverable's own code (entry point, editor, resources) and links the core;
-# the VST3 bundle target is <target>_VST3.
+# deliverable's own code (entry point, resources) and links the core and the
+# editor; the VST3 bundle target is <target>_VST3.
 function(brevanto_add_plugin target)
     cmake_parse_arguments(ARG "" "PLUGIN_CODE;ENTRY" "" ${ARGN})
 
@@ -70,13 +70,12 @@ function(brevanto_add_plugin target)
         VST3_CATEGORIES Instrument Synth
         COPY_PLUGIN_AFTER_BUILD FALSE)
 
-    # The editor uses the deliverable's embedded resources, so it is compiled
-    # with the deliverable.
-    file(GLOB editor_sources CONFIGURE_DEPENDS "${BREVANTO_SOURCE_DIR}/editor/*.cpp")
-    target_sources(${target} PRIVATE "${ARG_ENTRY}" ${editor_sources})
-    target_include_directories(${target} PUBLIC "${BREVANTO_SOURCE_DIR}/editor")
+    # The editor looks up the deliverable's embedded resources by name (see
+    # brevanto_add_resources), so one build of it serves every deliverable.
+    target_sources(${target} PRIVATE "${ARG_ENTRY}")
     target_link_libraries(${target}
         PUBLIC
+            brevanto_editor
             brevanto_core
         PRIVATE
             juce::juce_recommended_warning_flags)

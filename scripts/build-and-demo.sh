@@ -29,7 +29,7 @@ done
 # when there is no display); the plug-in photographs itself in both skins next
 # to the installed bundle, and the two pictures are copied into out/ under the
 # plug-in's name.
-for name in BrevantoX2; do
+for name in BrevantoX2 Brevanto; do
     rm -rf "$HOME/.vst3/GuiScreenshots"
     BREVANTO_CAPTURE_SCREENSHOTS=1 "$BUILD_DIR/tools/brevanto-host" editor "$HOME/.vst3/$name.vst3" --seconds 3
     for skin in dark light; do

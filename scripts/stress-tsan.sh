@@ -1,11 +1,12 @@
 #!/bin/sh
 # The editor-during-automation stress under ThreadSanitizer.
 #
-# Builds the plug-in bundle and the end-to-end test program with
+# Builds the plug-in bundles and the end-to-end test program with
 # -fsanitize=thread in their own build folder (a full second compile of the
 # JUCE modules, which is why CI does not run this), then runs the stress test
 # (200 editors opened and closed on the message thread while the audio thread
-# renders and applies host parameter changes) under xvfb-run, RUNS times.
+# renders and applies host parameter changes, for each plug-in) under
+# xvfb-run, RUNS times.
 #
 # Fails when a run crashes or fails, or when a ThreadSanitizer report is the
 # plug-in's: when, in either racing access, the innermost frame outside JUCE
@@ -48,7 +49,7 @@ while [ "$run" -le "$RUNS" ]; do
     log="$REPORTS/output$run.txt"
     if ! TSAN_OPTIONS="halt_on_error=0 exitcode=0 second_deadlock_stack=1 history_size=4 log_path=$ROOT/$REPORTS/run$run" \
         xvfb-run -a -s "-screen 0 1600x1200x24" \
-        "$BUILD_DIR/tests/e2e_tests" --gtest_filter='EditorDuringAutomation.*' > "$log" 2>&1; then
+        "$BUILD_DIR/tests/e2e_tests" --gtest_filter='*EditorDuringAutomation.*' > "$log" 2>&1; then
         echo "stress-tsan: run $run failed" >&2
         failed=1
     fi

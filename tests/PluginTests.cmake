@@ -51,13 +51,17 @@ endfunction()
 
 # End to end: tests/e2e, one CTest case per test.
 brevanto_add_hosting_tests(e2e_tests e2e)
-# Those that open windows run apart, each suite in one process.
+# Those that open windows run apart, each suite and deliverable in one process.
 set(BREVANTO_GUI_E2E_TESTS EditorDuringAutomation)
-list(JOIN BREVANTO_GUI_E2E_TESTS ".*:" gui_filter)
-gtest_discover_tests(e2e_tests DISCOVERY_MODE PRE_TEST TEST_FILTER "-${gui_filter}.*" PROPERTIES LABELS e2e)
+list(JOIN BREVANTO_GUI_E2E_TESTS "*:*" gui_filter)
+gtest_discover_tests(e2e_tests DISCOVERY_MODE PRE_TEST TEST_FILTER "-*${gui_filter}*" PROPERTIES LABELS e2e)
 foreach(suite IN LISTS BREVANTO_GUI_E2E_TESTS)
-    add_test(NAME ${suite} COMMAND ${BREVANTO_WITH_XVFB} $<TARGET_FILE:e2e_tests> --gtest_filter=${suite}.*)
-    set_tests_properties(${suite} PROPERTIES LABELS "e2e;gui" TIMEOUT 600 SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+    foreach(edition IN LISTS BREVANTO_TEST_EDITIONS)
+        add_test(NAME ${suite}:${edition}
+            COMMAND ${BREVANTO_WITH_XVFB} $<TARGET_FILE:e2e_tests> --gtest_filter=*${suite}.*/${edition})
+        set_tests_properties(${suite}:${edition} PROPERTIES
+            LABELS "e2e;gui" TIMEOUT 600 SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+    endforeach()
 endforeach()
 
 # End to end with the plug-in's window: tests/gui_e2e, all in one process on a

@@ -1,6 +1,6 @@
 // The two-module deliverable's entry point: JUCE's plug-in client creates the
 // processor here, bound to this deliverable's edition and handed the editor
-// compiled with it.
+// with this deliverable's window.
 
 #include "BrevantoAudioProcessor.h"
 #include "BrevantoAudioProcessorEditor.h"
@@ -8,5 +8,5 @@
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    return new BrevantoAudioProcessor (brevanto::brevantoX2Edition(), &BrevantoAudioProcessorEditor::create);
+    return new BrevantoAudioProcessor (brevanto::brevantoX2Edition(), &createBrevantoEditor<brevanto::editor::twoModuleWindow>);
 }

@@ -2,6 +2,23 @@
 
 #include "BrevantoDiagnostics.h"
 
+// The lookup of the generated resource table (JUCE's binary data) that the
+// deliverable links in.
+namespace BinaryData
+{
+    extern const char* getNamedResource (const char* resourceNameUTF8, int& dataSizeInBytes);
+}
+
+EmbeddedResource embeddedResource (const char* name)
+{
+    EmbeddedResource resource;
+    if (name != nullptr)
+        resource.data = BinaryData::getNamedResource (name, resource.size);
+    if (resource.data == nullptr)
+        resource.size = 0;
+    return resource;
+}
+
 std::unique_ptr<juce::Drawable> loadSvgDrawable (const void* data, int size, const char* name)
 {
     using brevanto::diagnostics::logStartupEvent;

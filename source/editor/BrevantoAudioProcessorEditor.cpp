@@ -8,7 +8,6 @@
 #include "BrevantoLogos.h"
 #include "BrevantoPresetMenu.h"
 #include "BrevantoAssets.h"
-#include "BinaryData.h"
 #include "BrevantoScreenshot.h"
 
 namespace
@@ -23,24 +22,10 @@ namespace
         return {};
     }
 
-    BrevantoDrumPanel makePanel (BrevantoAudioProcessor& processor, const brevanto::editor::VoicePanelIds& v)
+    brevanto::editor::LogoAsset logoAsset (const char* resourceName, const char* loggedName)
     {
-        const auto& k = v.knobs;
-        const auto& m = v.modulation;
-        return BrevantoDrumPanel (v.title, processor,
-                                  { k[0].c_str(), k[1].c_str(), k[2].c_str(), k[3].c_str(),
-                                    k[4].c_str(), k[5].c_str(), k[6].c_str(), k[7].c_str() },
-                                  v.volume.c_str(), v.mute.c_str(), v.algorithm.c_str(),
-                                  { m[0].c_str(), m[1].c_str(), m[2].c_str(), m[3].c_str(), m[4].c_str(),
-                                    m[5].c_str(), m[6].c_str(), m[7].c_str(), m[8].c_str(), m[9].c_str(),
-                                    m[10].c_str(), m[11].c_str(), m[12].c_str() });
-    }
-
-    std::array<BrevantoDrumPanel, 6> makePanels (BrevantoAudioProcessor& processor)
-    {
-        const auto& v = brevanto::editor::twoModuleVoicePanels();
-        return { { makePanel (processor, v[0]), makePanel (processor, v[1]), makePanel (processor, v[2]),
-                   makePanel (processor, v[3]), makePanel (processor, v[4]), makePanel (processor, v[5]) } };
+        const auto resource = embeddedResource (resourceName);
+        return { resource.data, resource.size, loggedName };
     }
 
     // A switch parameter's state; `whenMissing` when the state has no such parameter.
@@ -51,41 +36,29 @@ namespace
         return whenMissing;
     }
 
-    void drawModuleBay (juce::Graphics& g, juce::Rectangle<int> column, const BrevantoPalette& palette, bool secondModule)
-    {
-        if (column.isEmpty() || palette.isLight)
-            return;
-
-        const auto r = column.toFloat();
-        g.setColour (palette[4].withAlpha (0.28f));
-        g.fillRoundedRectangle (r, 4.0f);
-        g.setColour (palette[secondModule ? 14 : 12].withAlpha (0.24f));
-        g.drawRoundedRectangle (r, 4.0f, 1.0f);
-    }
-
-    void horizontalLine (juce::Graphics& g, float y, float x1, float x2, juce::Colour colour)
-    {
-        g.setColour (colour);
-        g.drawLine (x1, y, x2, y, 1.0f);
-    }
 } // namespace
 
 //==============================================================================
-juce::AudioProcessorEditor* BrevantoAudioProcessorEditor::create (BrevantoAudioProcessor& p)
-{
-    return new BrevantoAudioProcessorEditor (p);
-}
-
-BrevantoAudioProcessorEditor::BrevantoAudioProcessorEditor (BrevantoAudioProcessor& p)
+BrevantoAudioProcessorEditor::BrevantoAudioProcessorEditor (BrevantoAudioProcessor& p,
+                                                            const brevanto::editor::WindowDescription& w)
     : juce::AudioProcessorEditor (p),
       processor (p),
+      windowDescription (w),
       outputGainId (globalId (p, brevanto::GlobalRole::OutputGain)),
       velocitySensitivityId (globalId (p, brevanto::GlobalRole::VelocitySensitivity)),
       velocityEnabledId (globalId (p, brevanto::GlobalRole::VelocitySensitivityEnabled)),
       sendToMainId (globalId (p, brevanto::GlobalRole::SendToMain)),
-      aboutOverlay (p.getEdition().productName, JucePlugin_VersionString, "VST3"),
-      panels (makePanels (p))
+      aboutOverlay (p.getEdition().productName, JucePlugin_VersionString, w.formats)
 {
+    for (const auto& v : brevanto::editor::voicePanels (p.getEdition()))
+    {
+        panels.push_back (brevanto::editor::makeVoicePanel (p, v, windowDescription.panelStyle));
+        algorithmIds.push_back (v.algorithm);
+    }
+    lastTriggerCount.assign (panels.size(), 0);
+    activityHold.assign (panels.size(), 0);
+    lastAlgorithm.assign (panels.size(), -1);
+
     brevanto::diagnostics::flushRealtimeMarkers();
     brevanto::diagnostics::logStartupEvent ("editor constructor start");
 
@@ -94,7 +67,7 @@ BrevantoAudioProcessorEditor::BrevantoAudioProcessorEditor (BrevantoAudioProcess
 
     setLookAndFeel (&lookAndFeel);
     setResizable (false, false);
-    setSize (kWidth, kHeight);
+    setSize (windowDescription.width, windowDescription.height);
 
     presetBox.onChange = [this] { presetSelectionChanged(); };
     addAndMakeVisible (presetBox);
@@ -108,12 +81,14 @@ BrevantoAudioProcessorEditor::BrevantoAudioProcessorEditor (BrevantoAudioProcess
     legalHitZone.onClick = [this] { openAboutOverlay(); };
     addAndMakeVisible (legalHitZone);
 
+    // Only an edition with a send-to-main switch shows it.
     sendToMainButton.setClickingTogglesState (true);
     sendToMainButton.setName ("sendVoicesToMain");
     sendToMainButton.setButtonText ("SEND TO MAIN");
     sendToMainButton.setTooltip ("When enabled, all voices are also mixed to the main stereo output. "
                                  "Disable for pure multi-output routing.");
-    addAndMakeVisible (sendToMainButton);
+    if (sendToMainId.isNotEmpty())
+        addAndMakeVisible (sendToMainButton);
 
     modulationButton.setName ("footerModulation");
     modulationButton.setButtonText ("MODULATION");
@@ -127,7 +102,7 @@ BrevantoAudioProcessorEditor::BrevantoAudioProcessorEditor (BrevantoAudioProcess
     addAndMakeVisible (modulationButton);
 
     for (auto& panel : panels)
-        addAndMakeVisible (panel);
+        addAndMakeVisible (*panel);
 
     masterLabel.setText ("MASTER OUT", juce::dontSendNotification);
     masterLabel.setJustificationType (juce::Justification::centredLeft);
@@ -211,15 +186,15 @@ void BrevantoAudioProcessorEditor::loadLogos()
 {
     using brevanto::editor::loadLogo;
 
-    auto product = loadLogo ({ BinaryData::brevanto_x2_merged_svg, BinaryData::brevanto_x2_merged_svgSize, "brevanto_x2_merged.svg" },
-                             { BinaryData::brevanto_x2_transparent_png, BinaryData::brevanto_x2_transparent_pngSize, "brevanto_x2_transparent_png" },
-                             true);
+    auto product = loadLogo (logoAsset (windowDescription.productLogoSvg, windowDescription.productLogoSvgFile),
+                             logoAsset (windowDescription.productLogoPng, windowDescription.productLogoPng),
+                             windowDescription.cropProductLogoImage);
     productLogo = std::move (product.drawable);
     productLogoImage = product.image;
     productLogoCrop = product.crop;
 
-    auto maker = loadLogo ({ BinaryData::logodelvanne_svg, BinaryData::logodelvanne_svgSize, "logodelvanne.svg" },
-                           { BinaryData::logodelvanne_header_png, BinaryData::logodelvanne_header_pngSize, "logodelvanne_header_png" },
+    auto maker = loadLogo (logoAsset ("logodelvanne_svg", "logodelvanne.svg"),
+                           logoAsset ("logodelvanne_header_png", "logodelvanne_header_png"),
                            false);
     makerLogo = std::move (maker.drawable);
     makerLogoImage = maker.image;
@@ -232,15 +207,15 @@ void BrevantoAudioProcessorEditor::visibilityChanged()
 
 void BrevantoAudioProcessorEditor::resized()
 {
-    const auto l = brevanto::editor::computeEditorLayout (getWidth(), getHeight());
+    layout = windowDescription.layout (getWidth(), getHeight());
+    const auto& l = layout;
 
     saveButton.setBounds (l.saveButton);
     presetBox.setBounds (l.presetBox);
     legalHitZone.setBounds (l.legalHitZone);
 
-    moduleColumnBounds = l.moduleColumns;
     for (size_t i = 0; i < panels.size(); ++i)
-        panels[i].setBounds (l.panels[i]);
+        panels[i]->setBounds (i < l.panels.size() ? l.panels[i] : juce::Rectangle<int>());
 
     footerBounds = l.footer;
     masterLabel.setBounds (l.masterLabel);
@@ -261,53 +236,7 @@ void BrevantoAudioProcessorEditor::resized()
 
 void BrevantoAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    const auto& palette = lookAndFeel.palette;
-    const auto& c = palette;
-    const float w = (float) getWidth();
-    const float h = (float) getHeight();
-
-    g.fillAll (c[0]);
-
-    if (palette.isLight)
-    {
-        g.setGradientFill (juce::ColourGradient (c[1], 0.0f, 0.0f, c[2], 0.0f, 60.0f, false));
-        g.fillRect (0.0f, 0.0f, w, 60.0f);
-        horizontalLine (g, 59.0f, 12.0f, w - 12.0f, juce::Colours::black.withAlpha (0.30f));
-        horizontalLine (g, 58.0f, 12.0f, w - 12.0f, c[51].withAlpha (0.82f));
-    }
-    else
-    {
-        juce::ColourGradient glow (c[54].withAlpha (0.16f), w / 2.0f, 36.0f, c[0], w / 2.0f, h, true);
-        glow.addColour (0.45, c[55].withAlpha (0.12f));
-        glow.addColour (0.7, c[56].withAlpha (0.07f));
-        g.setGradientFill (glow);
-        g.fillAll();
-        horizontalLine (g, 58.0f, 12.0f, w - 12.0f, c[51].withAlpha (0.18f));
-        horizontalLine (g, 59.0f, 12.0f, w - 12.0f, c[14].withAlpha (0.12f));
-    }
-
-    drawModuleBay (g, moduleColumnBounds[0], palette, false);
-    drawModuleBay (g, moduleColumnBounds[1], palette, true);
-
-    const auto& left = moduleColumnBounds[0];
-    const auto& right = moduleColumnBounds[1];
-    if (palette.isLight && ! left.isEmpty() && ! right.isEmpty())
-    {
-        const float x = (float) left.getRight() + (float) (right.getX() - left.getRight()) / 2.0f;
-        const float top = (float) std::min (left.getY(), right.getY()) + 8.0f;
-        const float bottom = (float) std::max (left.getBottom(), right.getBottom()) - 8.0f;
-        g.setColour (juce::Colours::black.withAlpha (0.18f));
-        g.drawLine (x + 0.5f, top, x + 0.5f, bottom, 1.0f);
-        g.setColour (c[51].withAlpha (0.42f));
-        g.drawLine (x, top, x, bottom, 1.0f);
-    }
-
-    const auto footer = footerBounds.toFloat();
-    g.setColour (c[7].withAlpha (0.92f));
-    g.fillRoundedRectangle (footer, 4.5f);
-    g.setColour (c[15].withAlpha (0.45f));
-    g.drawRoundedRectangle (footer, 4.5f, 1.0f);
-    horizontalLine (g, footer.getY() + 1.0f, footer.getX() + 8.0f, footer.getRight() - 8.0f, c[12].withAlpha (0.18f));
+    windowDescription.paintBackground (g, lookAndFeel.palette, layout, getWidth(), getHeight());
 }
 
 void BrevantoAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
@@ -316,7 +245,10 @@ void BrevantoAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
         return;
 
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-    brevanto::editor::drawProductLogo (g, productLogo.get(), productLogoImage, productLogoCrop);
+    if (windowDescription.cropProductLogoImage)
+        brevanto::editor::drawProductLogo (g, productLogo.get(), productLogoImage, productLogoCrop);
+    else
+        brevanto::editor::drawLogoWithin (g, productLogo.get(), productLogoImage, windowDescription.productLogoArea);
     brevanto::editor::drawLogoWithin (g, makerLogo.get(), makerLogoImage, { getWidth() - 184, 17, 168, 30 });
 }
 
@@ -358,7 +290,7 @@ void BrevantoAudioProcessorEditor::applyCurrentSkin()
     modulationButton.setColour (juce::TextButton::textColourOnId, c[10]);
 
     for (auto& panel : panels)
-        panel.applySkinColours (palette);
+        panel->applySkinColours (palette);
 
     refreshSendToMainState();
     refreshFooterModulationUi();
@@ -370,10 +302,10 @@ void BrevantoAudioProcessorEditor::refreshFooterModulationUi()
     modulationButton.setToggleState (showModulation, juce::dontSendNotification);
     for (auto& panel : panels)
     {
-        panel.lfoOverlay.setVisible (showModulation);
-        panel.refreshHeaderComboForCurrentPage();
-        panel.resized();
-        panel.repaint();
+        panel->lfoOverlay.setVisible (showModulation);
+        panel->refreshHeaderComboForCurrentPage();
+        panel->resized();
+        panel->repaint();
     }
 }
 
@@ -401,12 +333,15 @@ void BrevantoAudioProcessorEditor::refreshSendToMainState()
 
 void BrevantoAudioProcessorEditor::applyAlgorithmsToPanels()
 {
+    // The stored index read through the edition's algorithm order.
+    const auto& order = processor.getEdition().algorithmOrder;
     for (size_t i = 0; i < panels.size(); ++i)
     {
-        const auto* raw = processor.apvts.getRawParameterValue (brevanto::editor::twoModuleVoicePanels()[i].algorithm);
+        const auto* raw = processor.apvts.getRawParameterValue (algorithmIds[i]);
         const int v = raw != nullptr ? (int) raw->load() : 0;
         const int shown = v >= 0 && v < BrevantoParameters::kNumAlgorithms ? v : 0;
-        applyAlgorithmToPanel (panels[i], (int) (i % 3), static_cast<BrevantoParameters::BrevantoDrumAlgorithm> (shown));
+        applyAlgorithmToPanel (*panels[i], (int) (i % 3),
+                               static_cast<BrevantoParameters::BrevantoDrumAlgorithm> (order[(size_t) shown]));
         lastAlgorithm[i] = v;
     }
     refreshFooterModulationUi();
@@ -477,7 +412,7 @@ void BrevantoAudioProcessorEditor::updateVoiceLights()
             lit = level > 0.01f;
         }
 
-        auto& panel = panels[i];
+        auto& panel = *panels[i];
         if (panel.voiceActive != lit)
         {
             panel.voiceActive = lit;

@@ -1,36 +1,32 @@
 #pragma once
 
-// The plug-in window: header with the preset menu, save button and logos, two
-// module columns of three voice panels, and a footer with the master level,
-// skin switch, modulation page switch, send-to-main switch and velocity
-// controls. A 66 ms timer mirrors the audio thread's published state (voice
-// lights, algorithms) and drives the screenshot capture.
+// The plug-in window: header with the preset menu, save button and logos, one
+// voice panel per voice of the edition, and a footer with the master level,
+// skin switch, modulation page switch, send-to-main switch (when the edition
+// has one) and velocity controls. A 66 ms timer mirrors the audio thread's
+// published state (voice lights, algorithms) and drives the screenshot
+// capture. Size, layout, painting and logos are the window description's.
 
 #include "BrevantoAboutOverlay.h"
 #include "BrevantoAudioProcessor.h"
 #include "BrevantoButtons.h"
 #include "BrevantoDrumPanel.h"
+#include "BrevantoEditorWindows.h"
 #include "BrevantoLookAndFeel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <array>
 #include <memory>
+#include <vector>
 
 class BrevantoAudioProcessorEditor : public juce::AudioProcessorEditor,
                                      public juce::Timer
 {
 public:
-    static constexpr int kWidth = 1160;
-    static constexpr int kHeight = 760;
-    static constexpr int kNumPanels = 6;
     static constexpr int kTimerIntervalMs = 66;
 
-    explicit BrevantoAudioProcessorEditor (BrevantoAudioProcessor&);
+    BrevantoAudioProcessorEditor (BrevantoAudioProcessor&, const brevanto::editor::WindowDescription&);
     ~BrevantoAudioProcessorEditor() override;
-
-    // The processor's editor factory: a new window for the processor.
-    static juce::AudioProcessorEditor* create (BrevantoAudioProcessor&);
 
     void visibilityChanged() override;
     void paint (juce::Graphics&) override;
@@ -50,6 +46,8 @@ public:
     bool writeEditorScreenshot (const juce::File& file) const;
     void advanceScreenshotCapture();
 
+    // Shows the control model of an algorithm (by its name, whatever index
+    // the edition stores it at) for a voice slot on a panel.
     static void applyAlgorithmToPanel (BrevantoDrumPanel& panel, int slot,
                                        BrevantoParameters::BrevantoDrumAlgorithm algorithm);
 
@@ -70,6 +68,7 @@ private:
     void closeOpenDialogs();
 
     BrevantoAudioProcessor& processor;
+    const brevanto::editor::WindowDescription& windowDescription;
     // The edition's global parameters that the footer binds.
     const juce::String outputGainId, velocitySensitivityId, velocityEnabledId, sendToMainId;
     BrevantoLookAndFeel lookAndFeel;
@@ -85,20 +84,23 @@ private:
     juce::Image productLogoImage, makerLogoImage;
     juce::Rectangle<int> productLogoCrop;
 
+    // Written by resized: every child's rectangle.
+    brevanto::editor::EditorLayout layout;
     juce::Rectangle<int> footerBounds, masterSliderBounds, skinToggleBounds;
-    std::array<juce::Rectangle<int>, 2> moduleColumnBounds;
 
     juce::TextButton sendToMainButton, modulationButton, skinToggle, velocityToggle;
 
-    std::array<BrevantoDrumPanel, kNumPanels> panels;
+    // One per voice, module after module, with its algorithm parameter.
+    std::vector<std::unique_ptr<BrevantoDrumPanel>> panels;
+    std::vector<std::string> algorithmIds;
 
     juce::Slider masterSlider, velocitySlider;
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> masterAttachment, velocityAttachment;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> velocityEnabledAttachment, sendToMainAttachment;
 
-    std::array<int, kNumPanels> lastTriggerCount {};
-    std::array<int, kNumPanels> activityHold {};
-    std::array<int, kNumPanels> lastAlgorithm { { -1, -1, -1, -1, -1, -1 } };
+    std::vector<int> lastTriggerCount;
+    std::vector<int> activityHold;
+    std::vector<int> lastAlgorithm;
 
     bool showModulation = false;
     bool rebuildingPresetMenu = false;
@@ -114,3 +116,11 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrevantoAudioProcessorEditor)
 };
+
+// The processor's editor factory for a deliverable's window, handed over in
+// the deliverable's entry point.
+template <const brevanto::editor::WindowDescription& (*window)()>
+juce::AudioProcessorEditor* createBrevantoEditor (BrevantoAudioProcessor& processor)
+{
+    return new BrevantoAudioProcessorEditor (processor, window());
+}

@@ -523,19 +523,33 @@ void BrevantoDrumPanel::resized()
 void BrevantoDrumPanel::paint (juce::Graphics& g)
 {
     const auto& p = brevantoPaletteFor (*this);
-    const auto m = p.isLight ? 2.0f : 0.0f;
+    const bool framed = style.card == BrevantoPanelCard::Framed;
+    const auto m = framed || p.isLight ? 2.0f : 0.0f;
     const auto cardW = (float) getWidth() - 2.0f * m;
     const auto cardH = (float) getHeight() - 2.0f * m;
     const juce::Rectangle<float> card { m, m, juce::jmax (cardW, 0.0f), juce::jmax (cardH, 0.0f) };
     const juce::Rectangle<float> header { m, m, card.getWidth(), (float) kHeaderHeight };
 
-    if (p.isLight)
-    {
+    // The card with a glow from the header's lower left corner.
+    const auto fillCard = [&] (float glowAlpha) {
         g.setColour (p[3]);
         g.fillRoundedRectangle (card, 6.0f);
-        g.setGradientFill (juce::ColourGradient (p[4].withAlpha (0.55f), m, m + (float) kHeaderHeight,
+        g.setGradientFill (juce::ColourGradient (p[4].withAlpha (glowAlpha), m, m + (float) kHeaderHeight,
                                                  p[3].withAlpha (0.0f), card.getRight(), card.getBottom(), true));
         g.fillRoundedRectangle (card, 6.0f);
+    };
+
+    if (framed)
+    {
+        fillCard (p.isLight ? 0.6f : 0.55f);
+        g.setColour (p.isLight ? p[4].withAlpha (0.85f) : p[5]);
+        g.fillRect (header);
+        g.setColour (p[6].withAlpha (p.isLight ? 0.35f : 0.42f));
+        g.drawRoundedRectangle (card, 6.0f, p.isLight ? 1.0f : 1.2f);
+    }
+    else if (p.isLight)
+    {
+        fillCard (0.55f);
         g.setColour (p[5]);
         g.fillRect (header);
         g.setColour (p[6].withAlpha (0.42f));

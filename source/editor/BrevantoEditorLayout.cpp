@@ -9,6 +9,21 @@ namespace
 {
     using Rect = juce::Rectangle<int>;
 
+    // The header row's children, and the content area below the header strip.
+    Rect layoutHeader (EditorLayout& l, int width, int height, int logoRight)
+    {
+        const auto header = computeHeaderRow (width, logoRight);
+        l.saveButton = header.saveButton;
+        l.presetBox = header.presetBox;
+        l.legalHitZone = header.legalHitZone;
+        l.aboutOverlay = { 0, 0, width, height };
+
+        Rect content (12, 12, std::max (width - 24, 0), std::max (height - 24, 0));
+        content.removeFromTop (58);
+        content.removeFromTop (6);
+        return content;
+    }
+
     // A w x h rectangle centred horizontally in a slot, at the given top.
     Rect centredInSlot (Rect slot, int w, int h, int y)
     {
@@ -33,20 +48,15 @@ EditorLayout computeEditorLayout (int width, int height)
 {
     EditorLayout l;
 
-    const auto header = computeHeaderRow (width, 262);
-    l.saveButton = header.saveButton;
-    l.presetBox = header.presetBox;
-    l.legalHitZone = header.legalHitZone;
-
-    // Content: header strip, footer at the bottom, modules in between.
-    Rect content (12, 12, std::max (width - 24, 0), std::max (height - 24, 0));
-    content.removeFromTop (58);
-    content.removeFromTop (6);
+    // Content: footer at the bottom, modules in between.
+    auto content = layoutHeader (l, width, height, 262);
     l.footer = content.removeFromBottom (56);
     content.removeFromBottom (8);
     const auto moduleArea = content;
 
     auto columns = moduleArea;
+    l.moduleColumns.resize (2);
+    l.panels.resize (6);
     l.moduleColumns[0] = columns.removeFromLeft (std::max (0, std::min (columns.getWidth(), (columns.getWidth() - 16) / 2)));
     columns.removeFromLeft (16);
     l.moduleColumns[1] = columns;
@@ -91,8 +101,47 @@ EditorLayout computeEditorLayout (int width, int height)
     l.velocityToggle = centredInSlot (right.removeFromLeft (36), 36, 18, shortY);
     right.removeFromLeft (6);
     l.velocitySlider = Rect (right.getX() + 2, tallY, std::max (right.getWidth() - 4, 0), 22);
+    return l;
+}
 
-    l.aboutOverlay = { 0, 0, width, height };
+EditorLayout computeSingleModuleEditorLayout (int width, int height)
+{
+    EditorLayout l;
+
+    // Content from the top down: the three panels with gaps, then the
+    // footer; what is left below it stays empty.
+    auto content = layoutHeader (l, width, height, 220);
+    for (int panel = 0; panel < 3; ++panel)
+    {
+        if (panel > 0)
+            content.removeFromTop (8);
+        l.panels.push_back (content.removeFromTop (185));
+    }
+    content.removeFromTop (8);
+    l.footer = content.removeFromTop (56);
+
+    // Footer: master row on top; below it 24-pixel items at the row's top and
+    // 18-pixel items centred in the row.
+    Rect footer (l.footer.getX() + 8, l.footer.getY() + 4,
+                 std::max (l.footer.getWidth() - 16, 0), std::max (l.footer.getHeight() - 8, 0));
+    auto topRow = footer.removeFromTop (24);
+    l.masterLabel = topRow.removeFromLeft (64);
+    l.masterSlider = topRow;
+
+    auto row = footer.removeFromTop (24);
+    const int tallY = row.getY();
+    const int shortY = row.getY() + row.getHeight() / 2 - 9;
+
+    l.skinToggle = row.removeFromLeft (24).withY (shortY).withHeight (18);
+    row.removeFromLeft (14);
+    l.modulationButton = row.removeFromLeft (118).withY (tallY).withHeight (24);
+    row.removeFromLeft (10);
+
+    auto right = row.removeFromRight (214);
+    l.velocityLabel = right.removeFromLeft (52).withY (tallY).withHeight (24);
+    l.velocityToggle = right.removeFromLeft (36).withY (shortY).withHeight (18);
+    right.removeFromLeft (6);
+    l.velocitySlider = Rect (right.getX() + 2, shortY, std::max (right.getWidth() - 4, 0), 18);
     return l;
 }
 

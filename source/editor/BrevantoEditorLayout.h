@@ -6,26 +6,33 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-#include <array>
+#include <vector>
 
 namespace brevanto::editor
 {
 
-// Every child rectangle of the two-module editor window.
+// Every child rectangle of an editor window.
 struct EditorLayout
 {
     juce::Rectangle<int> saveButton, presetBox, legalHitZone;
-    std::array<juce::Rectangle<int>, 2> moduleColumns;
-    // Module 1 voices 1 to 3, then module 2 voices 1 to 3.
-    std::array<juce::Rectangle<int>, 6> panels;
+    // One per module column; none when the panels are not in columns.
+    std::vector<juce::Rectangle<int>> moduleColumns;
+    // The voice panels, module after module.
+    std::vector<juce::Rectangle<int>> panels;
     juce::Rectangle<int> footer;
     juce::Rectangle<int> masterLabel, masterSlider;
-    juce::Rectangle<int> skinToggle, modulationButton, sendToMainButton;
+    juce::Rectangle<int> skinToggle, modulationButton, sendToMainButton; // the last empty when there is none
     juce::Rectangle<int> velocityLabel, velocityToggle, velocitySlider;
     juce::Rectangle<int> aboutOverlay;
 };
 
+// The two-module window: two columns of three panels, the send-to-main
+// switch in the footer.
 EditorLayout computeEditorLayout (int width, int height);
+
+// The single-module window: one column of three 185-pixel panels under the
+// header and the footer right below them; no send-to-main switch.
+EditorLayout computeSingleModuleEditorLayout (int width, int height);
 
 // The header row that holds the save button and the preset box, centred in the
 // space between the product logo (ending at logoRight) and the maker logo.

@@ -1,56 +1,80 @@
 #include "BrevantoEditorVoices.h"
 
+#include "BrevantoParameters.h"
+
 namespace brevanto::editor
 {
 
 namespace
 {
-    // Knob slot parameters by voice slot: bass, snare, hat.
-    const std::array<std::array<const char*, 8>, 3> kKnobEndings { {
-        { "frequency", "punch", "analog_attack", "tone", "analog_drive", "decay", "digitalplus_click", "digitalplus_feedback" },
-        { "frequency", "analog_modes", "snappy", "tone", "analog_snap", "decay", "digitalplus_snap", "digitalplus_resonance" },
-        { "frequency", "analog_spread", "snappy", "tone", "analog_drive", "decay", "digitalplus_spread", "digitalplus_grit" },
-    } };
+    using R = VoiceRole;
 
-    const std::array<const char*, 8> kLfoEndings { "lfo_enable", "lfo_rate", "lfo_depth", "lfo_shape",
-                                                   "lfo_sync", "lfo_division", "lfo_destination", "lfo_reset" };
-    const std::array<const char*, 4> kEnvelopeEndings { "env_attack", "env_decay", "env_depth", "env_destination" };
+    // Knob slot roles by kind of voice: the bass voice shows its punch before
+    // its first analog extra, the others their first analog extra before
+    // their snappy.
+    constexpr std::array<R, 8> kBassKnobs { R::Frequency, R::Character, R::AnalogFirst, R::Tone,
+                                            R::AnalogSecond, R::Decay, R::DigitalPlusFirst, R::DigitalPlusSecond };
+    constexpr std::array<R, 8> kSnareHatKnobs { R::Frequency, R::AnalogFirst, R::Character, R::Tone,
+                                                R::AnalogSecond, R::Decay, R::DigitalPlusFirst, R::DigitalPlusSecond };
+    constexpr std::array<R, 13> kModulation { R::Function, R::LfoEnable, R::LfoRate, R::LfoDepth, R::LfoShape,
+                                              R::LfoSync, R::LfoDivision, R::LfoDestination, R::LfoReset,
+                                              R::EnvelopeAttack, R::EnvelopeDecay, R::EnvelopeDepth,
+                                              R::EnvelopeDestination };
 } // namespace
 
-VoicePanelIds voicePanelIds (const juce::String& title, const std::string& modulePrefix, int voiceInModule,
-                             int voiceNumber)
+std::unique_ptr<BrevantoDrumPanel> makeVoicePanel (BrevantoAudioProcessor& processor, const VoicePanelIds& ids,
+                                                   const BrevantoPanelStyle& style)
 {
-    const auto voice = modulePrefix + "voice" + std::to_string (voiceInModule) + "_";
-    const auto shared = "voice" + std::to_string (voiceNumber) + "_";
-    const auto& endings = kKnobEndings[(size_t) juce::jlimit (0, 2, voiceInModule - 1)];
-
-    VoicePanelIds ids;
-    ids.title = title;
-    for (size_t i = 0; i < ids.knobs.size(); ++i)
-        ids.knobs[i] = voice + endings[i];
-    ids.volume = voice + "volume";
-    ids.mute = voice + "mute";
-    ids.algorithm = voice + "algorithm";
-
-    size_t k = 0;
-    ids.modulation[k++] = shared + "mod_type";
-    for (const auto* e : kLfoEndings)
-        ids.modulation[k++] = voice + e;
-    for (const auto* e : kEnvelopeEndings)
-        ids.modulation[k++] = shared + e;
-    return ids;
+    const auto& k = ids.knobs;
+    const auto& m = ids.modulation;
+    return std::make_unique<BrevantoDrumPanel> (
+        ids.title, processor,
+        std::initializer_list<const char*> { k[0].c_str(), k[1].c_str(), k[2].c_str(), k[3].c_str(),
+                                             k[4].c_str(), k[5].c_str(), k[6].c_str(), k[7].c_str() },
+        ids.volume.c_str(), ids.mute.c_str(), ids.algorithm.c_str(),
+        std::initializer_list<const char*> { m[0].c_str(), m[1].c_str(), m[2].c_str(), m[3].c_str(), m[4].c_str(),
+                                             m[5].c_str(), m[6].c_str(), m[7].c_str(), m[8].c_str(), m[9].c_str(),
+                                             m[10].c_str(), m[11].c_str(), m[12].c_str() },
+        style);
 }
 
-const std::array<VoicePanelIds, 6>& twoModuleVoicePanels()
+juce::String noteName (int midiNote)
 {
-    static const std::array<VoicePanelIds, 6> panels {
-        voicePanelIds ("Voice 1 - Bass (C1 / MIDI 36)", "m1_", 1, 1),
-        voicePanelIds ("Voice 2 - Snare/Hat (D1 / MIDI 38)", "m1_", 2, 2),
-        voicePanelIds ("Voice 3 - Snare/Hat (F#1 / MIDI 42)", "m1_", 3, 3),
-        voicePanelIds ("Voice 4 - Bass (B0 / MIDI 35)", "m2_", 1, 4),
-        voicePanelIds ("Voice 5 - Snare/Hat (D#1 / MIDI 39)", "m2_", 2, 5),
-        voicePanelIds ("Voice 6 - Snare/Hat (A#1 / MIDI 46)", "m2_", 3, 6),
+    static const char* const names[12] { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
+    const int octave = (midiNote >= 0 ? midiNote / 12 : (midiNote - 11) / 12) - 2;
+    const int pitch = ((midiNote % 12) + 12) % 12;
+    return juce::String (names[pitch]) + juce::String (octave);
+}
+
+std::vector<VoicePanelIds> voicePanels (const EditionDescription& edition)
+{
+    const EditionParameters parameters (edition);
+    const auto id = [&parameters] (int module, int slot, R role) -> std::string {
+        const auto* p = parameters.voice (module, slot, role);
+        return p != nullptr ? p->id : std::string();
     };
+
+    std::vector<VoicePanelIds> panels;
+    for (int m = 0; m < edition.numModules(); ++m)
+    {
+        for (int slot = 0; slot < kVoicesPerModule; ++slot)
+        {
+            const int note = edition.modules[(size_t) m].triggerNotes[(size_t) slot];
+            VoicePanelIds ids;
+            ids.title = "Voice " + juce::String (m * kVoicesPerModule + slot + 1) + (slot == 0 ? " - Bass (" : " - Snare/Hat (")
+                        + noteName (note) + " / MIDI " + juce::String (note) + ")";
+
+            const auto& knobs = slot == 0 ? kBassKnobs : kSnareHatKnobs;
+            for (size_t k = 0; k < knobs.size(); ++k)
+                ids.knobs[k] = id (m, slot, knobs[k]);
+            ids.volume = id (m, slot, R::Volume);
+            ids.mute = id (m, slot, R::Mute);
+            ids.algorithm = id (m, slot, R::Algorithm);
+            for (size_t k = 0; k < kModulation.size(); ++k)
+                ids.modulation[k] = id (m, slot, kModulation[k]);
+            panels.push_back (std::move (ids));
+        }
+    }
     return panels;
 }
 

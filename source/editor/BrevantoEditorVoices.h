@@ -1,11 +1,17 @@
 #pragma once
 
-// Titles and parameter identifiers of the editor's voice panels.
+// Titles and parameter identifiers of the editor's voice panels, taken from
+// the edition.
+
+#include "BrevantoDrumPanel.h"
+#include "BrevantoEdition.h"
 
 #include <juce_core/juce_core.h>
 
 #include <array>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace brevanto::editor
 {
@@ -21,14 +27,20 @@ struct VoicePanelIds
     std::array<std::string, 13> modulation;
 };
 
-// The identifiers of one voice panel. modulePrefix is the prefix of the
-// module's voice parameters ("m1_"); voiceInModule is 1 (bass) to 3 (hat);
-// voiceNumber counts the voices across all modules from 1 and names the
-// modulator-type and envelope parameters.
-VoicePanelIds voicePanelIds (const juce::String& title, const std::string& modulePrefix, int voiceInModule,
-                             int voiceNumber);
+// The panels of the edition's window, one per voice, module after module.
+// A title names the voice's number across the modules, its kind (the first
+// voice of a module is the bass, the others snare/hat) and its trigger note:
+// "Voice 4 - Bass (B0 / MIDI 35)". Knob slot N holds the voice's parameter of
+// the N-th role of its kind: frequency; punch, or the first analog extra;
+// the first analog extra, or snappy; tone; the second analog extra; decay;
+// the two digital-plus extras.
+std::vector<VoicePanelIds> voicePanels (const EditionDescription& edition);
 
-// The six panels of the two-module window: module 1 voices 1 to 3, then module 2.
-const std::array<VoicePanelIds, 6>& twoModuleVoicePanels();
+// A voice panel bound to the voice's parameters.
+std::unique_ptr<BrevantoDrumPanel> makeVoicePanel (BrevantoAudioProcessor& processor, const VoicePanelIds& ids,
+                                                   const BrevantoPanelStyle& style = kBrevantoPanelStyle);
+
+// A MIDI note's name with its octave, MIDI 36 being "C1".
+juce::String noteName (int midiNote);
 
 } // namespace brevanto::editor

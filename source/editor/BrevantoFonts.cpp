@@ -1,6 +1,6 @@
 #include "BrevantoFonts.h"
 
-#include "BinaryData.h"
+#include "BrevantoAssets.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -49,26 +49,35 @@ juce::Font makeFont (const juce::Typeface::Ptr& typeface, float height)
     return font;
 }
 
+namespace
+{
+    juce::Typeface::Ptr fontFromResource (const char* name)
+    {
+        const auto resource = embeddedResource (name);
+        return createTypefaceFromFontData (resource.data, (size_t) resource.size);
+    }
+} // namespace
+
 namespace BrevantoFonts
 {
     juce::Typeface::Ptr regularTypeface()
     {
         static const juce::Typeface::Ptr typeface =
-            createTypefaceFromFontData (BinaryData::BarlowRegular_ttf, (size_t) BinaryData::BarlowRegular_ttfSize);
+            fontFromResource ("BarlowRegular_ttf");
         return typeface;
     }
 
     juce::Typeface::Ptr boldTypeface()
     {
         static const juce::Typeface::Ptr typeface =
-            createTypefaceFromFontData (BinaryData::BarlowBold_ttf, (size_t) BinaryData::BarlowBold_ttfSize);
+            fontFromResource ("BarlowBold_ttf");
         return typeface;
     }
 
     juce::Typeface::Ptr condensedBoldTypeface()
     {
         static const juce::Typeface::Ptr typeface =
-            createTypefaceFromFontData (BinaryData::BarlowCondensedBold_ttf, (size_t) BinaryData::BarlowCondensedBold_ttfSize);
+            fontFromResource ("BarlowCondensedBold_ttf");
         return typeface;
     }
 

@@ -5,16 +5,27 @@
 #include <optional>
 #include <vector>
 
-// Margins of a voice panel's layout. The two-module window uses 6 pixels
-// around the content and 10 between the header box and the content's right
-// edge.
+// How a voice panel's card is painted.
+enum class BrevantoPanelCard
+{
+    // A framed card in the light skin; in the dark one only the header band
+    // (the window draws a bay around each column of panels).
+    Open,
+    // A framed card, 2 pixels inside the panel, in both skins.
+    Framed
+};
+
+// Margins of a voice panel's layout and its card. The two-module window uses
+// 6 pixels around the content and 10 between the header box and the
+// content's right edge.
 struct BrevantoPanelStyle
 {
     int margin = 6;
     int boxRightGap = 10;
+    BrevantoPanelCard card = BrevantoPanelCard::Open;
 };
 
-constexpr BrevantoPanelStyle kBrevantoPanelStyle { 6, 10 };
+constexpr BrevantoPanelStyle kBrevantoPanelStyle { 6, 10, BrevantoPanelCard::Open };
 
 // Every rectangle of a voice panel for one size, in panel coordinates; the
 // controls of the modulation page are in the overlay's coordinates.

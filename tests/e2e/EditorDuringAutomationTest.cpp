@@ -165,18 +165,19 @@ namespace
     }
 } // namespace
 
-TEST (EditorDuringAutomation, OpenAndCloseWhileTheAudioThreadAppliesParameterChanges)
+// Each deliverable in a process of its own (see PluginTests.cmake).
+struct EditorDuringAutomation : ::testing::TestWithParam<const editions::Edition*>
+{
+};
+
+TEST_P (EditorDuringAutomation, OpenAndCloseWhileTheAudioThreadAppliesParameterChanges)
 {
     keepXErrorsNonFatal();
     ASSERT_NE (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay(), nullptr) << "needs a display (xvfb-run)";
 
     std::string skipped;
-    int ran = 0;
-    for (const auto* edition : editions::built())
-    {
-        SCOPED_TRACE (edition->name);
-        ran += openAndCloseWhileAutomating (*edition, skipped) ? 1 : 0;
-    }
-    if (ran == 0)
+    if (! openAndCloseWhileAutomating (*GetParam(), skipped))
         GTEST_SKIP() << skipped;
 }
+
+INSTANTIATE_FOR_EVERY_EDITION (EditorDuringAutomation);

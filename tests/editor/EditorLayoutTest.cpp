@@ -57,6 +57,34 @@ TEST (EditorLayout, WindowRectanglesAtItsSize)
     });
 }
 
+TEST (EditorLayout, SingleModuleWindowRectanglesAtItsSize)
+{
+    const auto l = computeSingleModuleEditorLayout (820, 740);
+    EXPECT_TRUE (l.moduleColumns.empty());
+    ASSERT_EQ (l.panels.size(), 3u);
+    expectAll ({
+        { "saveButton", l.saveButton, { 277, 18, 34, 28 } },
+        { "presetBox", l.presetBox, { 319, 18, 240, 28 } },
+        { "legalHitZone", l.legalHitZone, { 634, 15, 172, 34 } },
+        { "voice 1", l.panels[0], { 12, 76, 796, 185 } },
+        { "voice 2", l.panels[1], { 12, 269, 796, 185 } },
+        { "voice 3", l.panels[2], { 12, 462, 796, 185 } },
+        { "footer", l.footer, { 12, 655, 796, 56 } },
+        { "masterLabel", l.masterLabel, { 20, 659, 64, 24 } },
+        { "masterSlider", l.masterSlider, { 84, 659, 716, 24 } },
+        { "skinToggle", l.skinToggle, { 20, 686, 24, 18 } },
+        { "modulationButton", l.modulationButton, { 58, 683, 118, 24 } },
+        { "sendToMainButton", l.sendToMainButton, { 0, 0, 0, 0 } },
+        { "velocityLabel", l.velocityLabel, { 586, 683, 52, 24 } },
+        { "velocityToggle", l.velocityToggle, { 638, 686, 36, 18 } },
+        { "velocitySlider", l.velocitySlider, { 682, 686, 116, 18 } },
+        { "aboutOverlay", l.aboutOverlay, { 0, 0, 820, 740 } },
+    });
+    // The footer ends 17 pixels above the content's bottom edge.
+    EXPECT_EQ (l.footer.getBottom(), 711);
+    EXPECT_EQ (740 - 12 - l.footer.getBottom(), 17);
+}
+
 TEST (EditorLayout, HeaderRowKeepsItsWidthLimits)
 {
     // The row is 202 to 282 wide and centred in the space right of the logo.
@@ -80,8 +108,14 @@ TEST (EditorLayout, HeaderRowKeepsItsWidthLimits)
 
 TEST (EditorLayout, TinyWindowsGiveNoNegativeSizes)
 {
-    for (const auto& size : { std::pair<int, int> { 0, 0 }, { 10, 10 }, { 100, 60 }, { 300, 120 }, { 1160, 80 } })
+    for (const auto& size : { std::pair<int, int> { 0, 0 }, { 10, 10 }, { 100, 60 }, { 300, 120 }, { 1160, 80 }, { 820, 300 } })
     {
+        const auto single = computeSingleModuleEditorLayout (size.first, size.second);
+        expectNoNegativeSize ({ single.panels[0], single.panels[1], single.panels[2], single.footer, single.masterLabel,
+                                single.masterSlider, single.skinToggle, single.modulationButton, single.velocityLabel,
+                                single.velocityToggle, single.velocitySlider },
+                              size.first, size.second);
+
         const auto l = computeEditorLayout (size.first, size.second);
         expectNoNegativeSize ({ l.moduleColumns[0], l.moduleColumns[1], l.panels[0], l.panels[1], l.panels[2],
                                 l.panels[3], l.panels[4], l.panels[5], l.footer, l.masterLabel, l.masterSlider,
@@ -89,6 +123,17 @@ TEST (EditorLayout, TinyWindowsGiveNoNegativeSizes)
                                 l.velocityToggle, l.velocitySlider },
                               size.first, size.second);
     }
+}
+
+TEST (AboutOverlayLayout, CardAndChildrenInTheSingleModuleWindow)
+{
+    const auto l = computeAboutOverlayLayout (820, 740);
+    expectAll ({
+        { "card", l.card, { 130, 155, 560, 430 } },
+        { "close", l.closeButton, { 590, 171, 82, 26 } },
+        { "version", l.versionLabel, { 148, 169, 442, 30 } },
+        { "text", l.aboutText, { 148, 209, 524, 178 } },
+    });
 }
 
 TEST (AboutOverlayLayout, CardAndChildren)

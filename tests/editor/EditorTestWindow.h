@@ -5,6 +5,7 @@
 
 #include "BrevantoAudioProcessor.h"
 #include "BrevantoAudioProcessorEditor.h"
+#include "BrevantoSingleModuleEdition.h"
 #include "BrevantoX2Edition.h"
 #include "BrevantoXErrors.h"
 #include "MessagePump.h"
@@ -103,7 +104,9 @@ inline juce::File userPresetFolder (BrevantoAudioProcessor& processor)
     return processor.getUserPresetDirectory();
 }
 
-struct WindowFixture : ::testing::Test
+// A processor of an edition with the editor of a window description.
+template <const brevanto::EditionDescription& (*edition)(), const brevanto::editor::WindowDescription& (*window)()>
+struct WindowFixtureOf : ::testing::Test
 {
     void SetUp() override
     {
@@ -137,8 +140,11 @@ struct WindowFixture : ::testing::Test
 
     void setRaw (const char* id, float value) { editortest::setRaw (processor, id, value); }
 
-    BrevantoAudioProcessor processor { brevanto::brevantoX2Edition(), &BrevantoAudioProcessorEditor::create };
+    BrevantoAudioProcessor processor { edition(), &createBrevantoEditor<window> };
     std::unique_ptr<BrevantoAudioProcessorEditor> editor;
 };
+
+using WindowFixture = WindowFixtureOf<brevanto::brevantoX2Edition, brevanto::editor::twoModuleWindow>;
+using SingleModuleWindowFixture = WindowFixtureOf<brevanto::brevantoSingleModuleEdition, brevanto::editor::singleModuleWindow>;
 
 } // namespace editortest

@@ -6,17 +6,6 @@
 
 using namespace editortest;
 
-namespace
-{
-    juce::StringArray visibleCaptions (BrevantoDrumPanel& panel)
-    {
-        juce::StringArray captions;
-        for (int slot : panel.getVisibleSlots())
-            captions.add (panel.knobLabels[(size_t) slot]->getText());
-        return captions;
-    }
-} // namespace
-
 //==============================================================================
 TEST_F (WindowFixture, SkinToggleSwitchesBackAndForthAndIsStored)
 {

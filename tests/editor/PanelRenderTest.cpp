@@ -11,12 +11,13 @@ namespace
     // the window, at the window's panel size.
     struct RenderedPanel
     {
-        RenderedPanel (BrevantoAudioProcessor& processor, BrevantoSkin skin)
-            : host (skin), panel (makePanel (processor, module1VoiceIds (0)))
+        RenderedPanel (BrevantoAudioProcessor& processor, BrevantoSkin skin,
+                       const BrevantoPanelStyle& style = kBrevantoPanelStyle, int width = 552, int height = 194)
+            : host (skin), panel (makePanel (processor, module1VoiceIds (0), "Voice 1 - Bass (C1 / MIDI 36)", style))
         {
-            host.setSize (552, 194);
+            host.setSize (width, height);
             host.addAndMakeVisible (*panel);
-            panel->setBounds (0, 0, 552, 194);
+            panel->setBounds (0, 0, width, height);
             panel->applySkinColours (brevantoPaletteFor (*panel));
             applyBrevantoControlModel (*panel, 0, BrevantoParameters::AnalogExpert);
         }
@@ -84,6 +85,43 @@ TEST (PanelRender, CardHeaderAndLinesInEachSkin)
             EXPECT_TRUE (coloursClose (image.getPixelAt (100, 39), composite ({ bg, juce::Colours::black.withAlpha (0.18f) }))) << s.name;
             EXPECT_TRUE (coloursClose (image.getPixelAt (3, 38), bg)) << s.name;
         }
+    }
+}
+
+// The single-module window's panels: a framed card 2 pixels inside the panel
+// in both skins, its header band and a glow of its own strength per skin.
+TEST (PanelRender, FramedCardInEachSkin)
+{
+    BrevantoAudioProcessor processor { brevanto::brevantoX2Edition() };
+    const BrevantoPanelStyle framed { 8, 8, BrevantoPanelCard::Framed };
+    for (const auto& s : kSkins)
+    {
+        RenderedPanel r (processor, s.skin, framed, 796, 185);
+        const auto image = r.draw();
+        keepImage (image, juce::String ("framed-panel-") + s.name);
+        const auto& p = r.palette();
+        const auto bg = r.background();
+
+        const auto shade = [&] (float x, float y) {
+            const juce::Point<float> centre (2.0f, 40.0f), edge (794.0f, 183.0f);
+            const auto t = juce::jlimit (0.0f, 1.0f, centre.getDistanceFrom ({ x, y }) / centre.getDistanceFrom (edge));
+            return p[4].withAlpha (p.isLight ? 0.6f : 0.55f).interpolatedWith (p[3].withAlpha (0.0f), t);
+        };
+        const auto card = [&] (float x, float y) { return composite ({ bg, p[3], shade (x, y) }); };
+        const auto header = p.isLight ? p[4].withAlpha (0.85f) : p[5];
+
+        // The card body, in both skins.
+        EXPECT_TRUE (coloursClose (image.getPixelAt (30, 120), card (30, 120), 4)) << s.name;
+        EXPECT_TRUE (coloursClose (image.getPixelAt (780, 170), card (780, 170), 4)) << s.name;
+        // The header band over the card.
+        EXPECT_TRUE (coloursClose (image.getPixelAt (10, 20), composite ({ bg, p[3], shade (10, 20), header }), 4)) << s.name;
+        // The 2-pixel margin shows the window.
+        EXPECT_TRUE (coloursClose (image.getPixelAt (400, 0), bg)) << s.name;
+        EXPECT_TRUE (coloursClose (image.getPixelAt (0, 100), bg)) << s.name;
+        // Header lines from x 12: the shadow line at y 41.
+        EXPECT_TRUE (coloursClose (image.getPixelAt (100, 41),
+                                   composite ({ bg, p[3], shade (100, 41), juce::Colours::black.withAlpha (p.isLight ? 0.28f : 0.18f) }), 4))
+            << s.name;
     }
 }
 

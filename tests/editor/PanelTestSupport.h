@@ -6,6 +6,7 @@
 #include "BrevantoAudioProcessor.h"
 #include "BrevantoDrumPanel.h"
 #include "BrevantoEditorVoices.h"
+#include "BrevantoX2Edition.h"
 #include "EditorTestSupport.h"
 
 #include <array>
@@ -21,22 +22,24 @@ using VoiceIds = brevanto::editor::VoicePanelIds;
 
 inline VoiceIds module1VoiceIds (int voiceSlot)
 {
-    return brevanto::editor::voicePanelIds ({}, "m1_", voiceSlot + 1, voiceSlot + 1);
+    return brevanto::editor::voicePanels (brevanto::brevantoX2Edition())[(size_t) voiceSlot];
 }
 
-inline std::unique_ptr<BrevantoDrumPanel> makePanel (BrevantoAudioProcessor& processor, const VoiceIds& ids,
-                                                     const juce::String& title = "Voice 1 - Bass (C1 / MIDI 36)")
+inline std::unique_ptr<BrevantoDrumPanel> makePanel (BrevantoAudioProcessor& processor, VoiceIds ids,
+                                                     const juce::String& title = "Voice 1 - Bass (C1 / MIDI 36)",
+                                                     const BrevantoPanelStyle& style = kBrevantoPanelStyle)
 {
-    const auto& k = ids.knobs;
-    const auto& m = ids.modulation;
-    return std::make_unique<BrevantoDrumPanel> (
-        title, processor,
-        std::initializer_list<const char*> { k[0].c_str(), k[1].c_str(), k[2].c_str(), k[3].c_str(),
-                                             k[4].c_str(), k[5].c_str(), k[6].c_str(), k[7].c_str() },
-        ids.volume.c_str(), ids.mute.c_str(), ids.algorithm.c_str(),
-        std::initializer_list<const char*> { m[0].c_str(), m[1].c_str(), m[2].c_str(), m[3].c_str(), m[4].c_str(),
-                                             m[5].c_str(), m[6].c_str(), m[7].c_str(), m[8].c_str(), m[9].c_str(),
-                                             m[10].c_str(), m[11].c_str(), m[12].c_str() });
+    ids.title = title;
+    return brevanto::editor::makeVoicePanel (processor, ids, style);
+}
+
+// The captions of the knobs a panel shows, in display order.
+inline juce::StringArray visibleCaptions (BrevantoDrumPanel& panel)
+{
+    juce::StringArray captions;
+    for (int slot : panel.getVisibleSlots())
+        captions.add (panel.knobLabels[(size_t) slot]->getText());
+    return captions;
 }
 
 inline void setRaw (BrevantoAudioProcessor& processor, const std::string& id, float raw)

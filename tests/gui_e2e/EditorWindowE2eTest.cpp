@@ -41,13 +41,13 @@ namespace
 
     // A copy of the built bundle in a fresh folder, so the screenshots it
     // writes next to itself land there.
-    juce::File copyBundle (const juce::String& folderName)
+    juce::File copyBundle (const editions::Edition& edition, const juce::String& folderName)
     {
         const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (folderName);
         folder.deleteRecursively();
         folder.createDirectory();
-        const auto copy = folder.getChildFile (editions::twoModule().bundle().getFileName());
-        EXPECT_TRUE (editions::twoModule().bundle().copyDirectoryTo (copy));
+        const auto copy = folder.getChildFile (edition.bundle().getFileName());
+        EXPECT_TRUE (edition.bundle().copyDirectoryTo (copy));
         return copy;
     }
 
@@ -88,7 +88,7 @@ namespace
     }
 } // namespace
 
-TEST_F (HostedTwoModule, EditorOpensInAWindowAndCloses)
+TEST_P (HostedPlugin, EditorOpensInAWindowAndCloses)
 {
     logFile().deleteFile();
 
@@ -98,8 +98,8 @@ TEST_F (HostedTwoModule, EditorOpensInAWindowAndCloses)
     brevanto::host::pumpMessages (300);
 
     EXPECT_TRUE (window->getWindow().isShowing());
-    EXPECT_EQ (window->getEditor().getWidth(), 1160);
-    EXPECT_EQ (window->getEditor().getHeight(), 760);
+    EXPECT_EQ (window->getEditor().getWidth(), edition().editorWidth);
+    EXPECT_EQ (window->getEditor().getHeight(), edition().editorHeight);
 
     window.reset();
     brevanto::host::pumpMessages (100);
@@ -117,11 +117,11 @@ TEST_F (HostedTwoModule, EditorOpensInAWindowAndCloses)
         if (messages[i].startsWith ("asset load ok name="))
             ++logos;
     EXPECT_EQ (logos, 2) << messages.joinIntoString ("\n");
-    EXPECT_TRUE (messages.contains ("asset load ok name=brevanto_x2_merged.svg"));
+    EXPECT_TRUE (messages.contains ("asset load ok name=" + juce::String (edition().productLogoSvgFile)));
     EXPECT_TRUE (messages.contains ("asset load ok name=logodelvanne.svg"));
 }
 
-TEST_F (HostedTwoModule, EditorReopensManyTimes)
+TEST_P (HostedPlugin, EditorReopensManyTimes)
 {
     logFile().deleteFile();
     for (int i = 0; i < 10; ++i)
@@ -143,16 +143,18 @@ TEST_F (HostedTwoModule, EditorReopensManyTimes)
     EXPECT_EQ (destroyed, 10);
 }
 
-TEST (HostToolEditor, CapturesBothSkinsNextToTheBundleAndReplacesThem)
+TEST_P (EveryEdition, HostToolCapturesBothSkinsNextToTheBundleAndReplacesThem)
 {
-    const auto bundle = copyBundle ("capture");
+    const auto& e = edition();
+    const auto bundle = copyBundle (e, "capture");
     const auto folder = bundle.getParentDirectory().getChildFile ("GuiScreenshots");
     const auto dark = folder.getChildFile ("brevanto_dark_skin_final.png");
     const auto light = folder.getChildFile ("brevanto_light_skin_final.png");
 
     const auto first = runHostEditor (bundle, "1", 2.5);
     ASSERT_EQ (first.exitCode, 0) << first.output;
-    EXPECT_TRUE (first.output.contains ("editor open 1160 x 760")) << first.output;
+    EXPECT_TRUE (first.output.contains ("editor open " + juce::String (e.editorWidth) + " x " + juce::String (e.editorHeight)))
+        << first.output;
 
     juce::Image images[2];
     juce::int64 sizes[2] {};
@@ -163,15 +165,16 @@ TEST (HostToolEditor, CapturesBothSkinsNextToTheBundleAndReplacesThem)
         EXPECT_TRUE (holdsExactlyOnePng (file)) << file.getFileName();
         images[index] = juce::ImageFileFormat::loadFrom (file);
         ASSERT_TRUE (images[index].isValid());
-        EXPECT_EQ (images[index].getWidth(), 2320);
-        EXPECT_EQ (images[index].getHeight(), 1520);
+        EXPECT_EQ (images[index].getWidth(), 2 * e.editorWidth);
+        EXPECT_EQ (images[index].getHeight(), 2 * e.editorHeight);
         sizes[index] = file.getSize();
         ++index;
     }
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 2);
 
     // The two skins differ, at the window background for one.
-    EXPECT_NE (images[0].getPixelAt (10, 1500), images[1].getPixelAt (10, 1500));
+    const int y = 2 * e.editorHeight - 20;
+    EXPECT_NE (images[0].getPixelAt (10, y), images[1].getPixelAt (10, y));
 
     const auto second = runHostEditor (bundle, "1", 2.5);
     ASSERT_EQ (second.exitCode, 0) << second.output;
@@ -184,11 +187,11 @@ TEST (HostToolEditor, CapturesBothSkinsNextToTheBundleAndReplacesThem)
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 2);
 }
 
-TEST (HostToolEditor, WithoutTheVariableNothingIsCaptured)
+TEST_P (EveryEdition, HostToolWithoutTheVariableCapturesNothing)
 {
     for (const char* value : { static_cast<const char*> (nullptr), "" })
     {
-        const auto bundle = copyBundle ("no-capture");
+        const auto bundle = copyBundle (edition(), "no-capture");
         const auto run = runHostEditor (bundle, value, 1.5);
         EXPECT_EQ (run.exitCode, 0) << run.output;
         EXPECT_FALSE (bundle.getParentDirectory().getChildFile ("GuiScreenshots").exists());
@@ -201,3 +204,6 @@ TEST (HostToolEditor, FailsCleanlyForAMissingBundle)
     EXPECT_NE (run.exitCode, 0);
     EXPECT_TRUE (run.output.contains ("no VST3 plug-in found")) << run.output;
 }
+
+INSTANTIATE_FOR_EVERY_EDITION (HostedPlugin);
+INSTANTIATE_FOR_EVERY_EDITION (EveryEdition);

@@ -35,7 +35,8 @@ struct Edition
     std::vector<int> defaultAlgorithms;      // per voice
     std::string presetRootTag, presetExtension, presetFolder;
     int numFactoryPresets = 0;
-    std::string productMarkAsset; // the product logo's fallback image resource
+    std::string productLogoSvgFile; // the product logo's SVG, as its load is logged
+    std::string productMarkAsset;   // the product logo's fallback image resource
     int editorWidth = 0, editorHeight = 0;
 
     // Per-voice identifier prefixes, module after module.
@@ -106,6 +107,7 @@ inline const Edition& twoModule()
         x.presetExtension = ".brevantox2preset";
         x.presetFolder = "BrevantoX2";
         x.numFactoryPresets = 13;
+        x.productLogoSvgFile = "brevanto_x2_merged.svg";
         x.productMarkAsset = "brevanto_x2_transparent_png";
         x.editorWidth = 1160;
         x.editorHeight = 760;
@@ -144,6 +146,7 @@ inline const Edition& singleModule()
         x.presetExtension = ".brevantopreset";
         x.presetFolder = "Brevanto";
         x.numFactoryPresets = 23;
+        x.productLogoSvgFile = "brevanto_mark_final_outlined (2).svg";
         x.productMarkAsset = "brevanto_mark_png";
         x.editorWidth = 820;
         x.editorHeight = 740;
