@@ -558,7 +558,7 @@ namespace
 INSTANTIATE_TEST_SUITE_P (Editions, FactoryPresets,
                           ::testing::Values (EditionPresets { brevanto::brevantoX2Edition, twoModulePresets },
                                              EditionPresets { brevanto::brevantoSingleModuleEdition, singleModulePresets }),
-                          [] (const auto& info) { return std::string (info.param.edition().productName); });
+                          [] (const auto& p) { return std::string (p.param.edition().productName); });
 
 TEST_P (FactoryPresets, NamesInMenuOrder)
 {

@@ -53,4 +53,4 @@ TEST_P (RenderHashPresets, FactoryPresets)
 INSTANTIATE_TEST_SUITE_P (Editions, RenderHashPresets,
                           ::testing::Values (EditionHashes { brevanto::brevantoX2Edition, BREVANTO_X2_RENDER_HASHES },
                                              EditionHashes { brevanto::brevantoSingleModuleEdition, BREVANTO_SINGLE_RENDER_HASHES }),
-                          [] (const auto& info) { return std::string (info.param.edition().productName); });
+                          [] (const auto& p) { return std::string (p.param.edition().productName); });

@@ -6,8 +6,9 @@
 // The processor is measured as a host runs it: each --plugin bundle is loaded
 // through a minimal VST3 host, a fresh instance per measurement, so builds (or
 // editions) can be compared in one run. The first bundle is the reference and
-// every other is compared with it; without --plugin the bundle of this build is
-// measured. Rounds interleave the bundles, and every figure is the median over
+// every other is compared with it; without --plugin both bundles of this build
+// are measured, the single-module one as the reference (the generators' sum is
+// set beside the last bundle, the two-module one, whose kit they are). Rounds interleave the bundles, and every figure is the median over
 // the rounds of the rendering thread's CPU time (the machine may be busy with
 // other work); wall time is shown beside it.
 //
@@ -20,6 +21,7 @@
 // their sum beside the processor's cost per 48 kHz sample.
 
 #include "BrevantoAudioProcessor.h"
+#include "BrevantoSingleModuleEdition.h"
 #include "BrevantoX2Edition.h"
 #include "Vst3Bundle.h"
 #include "ZentraDrumVoice.h"
@@ -52,12 +54,22 @@ namespace
     };
 
     // The trigger notes of every voice of both editions, and the algorithm
-    // parameters of both editions (an identifier a bundle lacks is ignored).
+    // parameters of both editions with the edition that numbers their
+    // values (an identifier a bundle lacks is ignored).
     constexpr int kNotes[] = { 36, 38, 42, 35, 39, 46 };
-    const char* const kAlgorithmIds[] = { "m1_voice1_algorithm", "m1_voice2_algorithm", "m1_voice3_algorithm",
-                                          "m2_voice1_algorithm", "m2_voice2_algorithm", "m2_voice3_algorithm",
-                                          "brevanto_voice1_algorithm", "brevanto_voice2_algorithm",
-                                          "brevanto_voice3_algorithm" };
+    struct AlgorithmParameter
+    {
+        const char* id;
+        const brevanto::EditionDescription& (*edition)();
+    };
+    const AlgorithmParameter kAlgorithmParameters[] = {
+        { "m1_voice1_algorithm", brevanto::brevantoX2Edition }, { "m1_voice2_algorithm", brevanto::brevantoX2Edition },
+        { "m1_voice3_algorithm", brevanto::brevantoX2Edition }, { "m2_voice1_algorithm", brevanto::brevantoX2Edition },
+        { "m2_voice2_algorithm", brevanto::brevantoX2Edition }, { "m2_voice3_algorithm", brevanto::brevantoX2Edition },
+        { "brevanto_voice1_algorithm", brevanto::brevantoSingleModuleEdition },
+        { "brevanto_voice2_algorithm", brevanto::brevantoSingleModuleEdition },
+        { "brevanto_voice3_algorithm", brevanto::brevantoSingleModuleEdition },
+    };
     constexpr int kMaxAlgorithm = 15;
     constexpr double kBpm = 180.0;
     constexpr float kVelocity = 110.0f / 127.0f;
@@ -146,8 +158,12 @@ namespace
             std::exit (1);
         }
         if (s.algorithm >= 0)
-            for (const char* id : kAlgorithmIds)
-                instance->setParameter (id, static_cast<double> (s.algorithm) / kMaxAlgorithm);
+        {
+            // The same algorithm by name in every bundle, at the index its edition stores it.
+            const auto algorithm = brevanto::brevantoX2Edition().algorithmOrder[(size_t) s.algorithm];
+            for (const auto& p : kAlgorithmParameters)
+                instance->setParameter (p.id, static_cast<double> (p.edition().storedIndexOf (algorithm)) / kMaxAlgorithm);
+        }
 
         Groove groove (s.rate);
         long long position = 0;
@@ -244,7 +260,8 @@ namespace
     }
 
     // Algorithm names in the stored order of the two-module edition, which
-    // is how the kits are chosen in every bundle.
+    // is how the kits are numbered here (each bundle gets the algorithm of
+    // that name).
     std::string algorithmName (int a)
     {
         const auto names = brevanto::algorithmChoices (brevanto::brevantoX2Edition());
@@ -439,7 +456,7 @@ int main (int argc, char** argv)
     if (quick)
         rounds = 1;
     if (bundles.empty())
-        bundles.push_back (BREVANTO_X2_BUNDLE_PATH);
+        bundles = { BREVANTO_SINGLE_BUNDLE_PATH, BREVANTO_X2_BUNDLE_PATH };
 
     // The plug-ins write their diagnostics log under HOME; keep the user's clean.
     const auto home = makeTemporaryHome();
@@ -532,7 +549,7 @@ int main (int argc, char** argv)
             kits.push_back ({ 48000.0, 64, a, false, kitSeconds });
         const auto kitResults = measureAll (targets, kits, rounds);
 
-        std::printf ("\nFull kits: all six voices on one algorithm, 48 kHz, 64-sample blocks\n");
+        std::printf ("\nFull kits: every voice on one algorithm, 48 kHz, 64-sample blocks\n");
         printHead ("algorithm", targets, false, false, nullptr);
         int heaviest = 0;
         for (size_t a = 0; a < kits.size(); ++a)
