@@ -15,6 +15,7 @@
 #include "E2eSupport.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <thread>
 
@@ -33,6 +34,11 @@ namespace
 
     constexpr int kEditorCycles = 200;
     constexpr int kBlockSize = 256;
+    // The audio thread renders at four times real time, as a host's audio
+    // thread keeps a pace of its own; rendering flat out would only starve the
+    // message thread on a small machine and make the run take as long as the
+    // machine is slow.
+    constexpr double kPace = 4.0;
 
     // One deliverable through the whole exercise. Returns false when it was
     // skipped because the plug-in did not give its own editor (whose size is
@@ -83,9 +89,13 @@ namespace
             juce::MidiBuffer midi;
             juce::Random random (2024);
             const auto& notes = edition.notes;
+            const auto blockPeriod = std::chrono::duration<double> (kBlockSize / 48000.0 / kPace);
+            const auto start = std::chrono::steady_clock::now();
 
             while (! stop.load())
             {
+                std::this_thread::sleep_until (start + std::chrono::duration_cast<std::chrono::steady_clock::duration> (
+                                                           blockPeriod * blocks.load()));
                 // A handful of automation points per block, with notification, as
                 // a host's automation playback sends them.
                 for (int k = 0; k < 12; ++k)
