@@ -6,6 +6,7 @@
 #include "BrevantoParameters.h"
 #include "BrevantoX2Edition.h"
 #include "DrumModule.h"
+#include "BrevantoSingleModuleEdition.h"
 #include "ProcessorTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +67,11 @@ namespace
     // modulation is driven slice by slice and whose patches are inspected.
     struct ModulationFixture : OwnFrameFixture
     {
+        explicit ModulationFixture (const brevanto::EditionDescription& e = brevanto::brevantoX2Edition())
+            : OwnFrameFixture (e)
+        {
+        }
+
         brevanto::DrumModule module { edition, 0, table };
         juce::AudioBuffer<float> scratch { 2, 512 };
 
@@ -119,6 +125,46 @@ namespace
         BrevantoVoiceEnvelope& envelope (int voice) { return module.envelope (voice); }
         bool moduleActive() const { return module.isModulationActive(); }
 
+        // Square at phase 0 gives x = depth in the first slice. Voice by
+        // voice, so the other voices hold other algorithms meanwhile; the
+        // stored algorithm is read through the edition's order.
+        void expectEachDestinationMovesItsWord()
+        {
+            for (int voice = 0; voice < 3; ++voice)
+                for (int algorithm = 0; algorithm < 16; ++algorithm)
+                {
+                    setAlgorithm (voice, algorithm);
+                    const auto named = edition.algorithmOrder[(size_t) algorithm];
+                    for (int destination = 1; destination <= 5; ++destination)
+                    {
+                        enableLfo (voice, destination, -0.25f, lfoShapeSquare);
+                        lfo (voice).phase = 0.0;
+                        lfo (voice).active = false;
+                        module.syncPatches (fresh());
+                        module.getEngine().patchDirty[(size_t) voice] = false;
+                        module.setModulationActive (false);
+
+                        runSlice();
+
+                        const auto base = unmodulated (voice);
+                        const auto target = modulationTargetFor (named, voice, destination);
+                        const auto& got = patch (voice);
+                        EXPECT_EQ (got.halfMode, base.halfMode);
+                        for (int w = 0; w < 6; ++w)
+                        {
+                            const auto expected = (w == target.word) ? expectedWord (base.words[(size_t) w], target.scale, -0.25f)
+                                                                     : base.words[(size_t) w];
+                            EXPECT_EQ (got.words[(size_t) w], expected)
+                                << "algorithm " << algorithm << " voice " << voice << " destination " << destination << " word " << w;
+                        }
+                        // A voice left unmodulated is not marked for re-application here.
+                        EXPECT_EQ (module.getEngine().patchDirty[(size_t) voice], target.exists())
+                            << "algorithm " << algorithm << " voice " << voice << " destination " << destination;
+                    }
+                    set (id (voice, VoiceRole::LfoEnable), 0.0f);
+                }
+        }
+
         // One block of n samples for the module, as the processor runs it:
         // note-ons (velocity 1), the patches read again, then slices of
         // modulation and rendering.
@@ -146,6 +192,11 @@ namespace
                 midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 127), 0);
             processor.processBlock (buffer, midi);
         }
+    };
+
+    struct SingleModuleModulation : ModulationFixture
+    {
+        SingleModuleModulation() : ModulationFixture (brevanto::brevantoSingleModuleEdition()) {}
     };
 } // namespace
 
@@ -209,40 +260,21 @@ TEST (ModulationTargets, WordOffsetIsLimitedAndNeverUndefined)
 
 TEST_F (ModulationFixture, EachDestinationMovesExactlyItsWordOnEveryAlgorithmAndSlot)
 {
-    // Square at phase 0 gives x = depth in the first slice. Voice by voice,
-    // so the other voices hold other algorithms meanwhile.
-    for (int voice = 0; voice < 3; ++voice)
-        for (int algorithm = 0; algorithm < 16; ++algorithm)
-        {
-            setAlgorithm (voice, algorithm);
-            for (int destination = 1; destination <= 5; ++destination)
-            {
-                enableLfo (voice, destination, -0.25f, lfoShapeSquare);
-                lfo (voice).phase = 0.0;
-                lfo (voice).active = false;
-                module.syncPatches (fresh());
-                module.getEngine().patchDirty[(size_t) voice] = false;
-                module.setModulationActive (false);
+    expectEachDestinationMovesItsWord();
+}
 
-                runSlice();
+// The single-module edition stores the algorithms in its own order ("Clap" at
+// 9, the wood algorithms at 10 to 12): the word and scale follow the
+// algorithm's name, so "Expert/Texture" leaves "Toms" (8) alone and moves word
+// 4 of "Clap" (9) with scale 0.9.
+TEST_F (SingleModuleModulation, EachDestinationMovesExactlyItsWordOnEveryAlgorithmAndSlot)
+{
+    expectEachDestinationMovesItsWord();
 
-                const auto base = unmodulated (voice);
-                const auto target = modulationTargetFor (static_cast<DrumAlgorithm> (algorithm), voice, destination);
-                const auto& got = patch (voice);
-                EXPECT_EQ (got.halfMode, base.halfMode);
-                for (int w = 0; w < 6; ++w)
-                {
-                    const auto expected = (w == target.word) ? expectedWord (base.words[(size_t) w], target.scale, -0.25f)
-                                                             : base.words[(size_t) w];
-                    EXPECT_EQ (got.words[(size_t) w], expected)
-                        << "algorithm " << algorithm << " voice " << voice << " destination " << destination << " word " << w;
-                }
-                // A voice left unmodulated is not marked for re-application here.
-                EXPECT_EQ (module.getEngine().patchDirty[(size_t) voice], target.exists())
-                    << "algorithm " << algorithm << " voice " << voice << " destination " << destination;
-            }
-            set (id (voice, VoiceRole::LfoEnable), 0.0f);
-        }
+    EXPECT_FALSE (modulationTargetFor (edition.algorithmOrder[8], 0, 5).exists());
+    const auto clap = modulationTargetFor (edition.algorithmOrder[9], 0, 5);
+    EXPECT_EQ (clap.word, 4);
+    EXPECT_FLOAT_EQ (clap.scale, 0.90f);
 }
 
 TEST_F (ModulationFixture, SecondModuleUsesItsOwnIdentifiersAndState)

@@ -3,6 +3,7 @@
 // versions that are active only on a thread that asked for it.
 
 #include "BrevantoAudioProcessor.h"
+#include "BrevantoSingleModuleEdition.h"
 #include "BrevantoX2Edition.h"
 #include "ProcessorTestSupport.h"
 
@@ -140,16 +141,25 @@ namespace
         ~Tracked() { tracking = false; }
     };
 
-    struct RealtimeFixture : ::testing::Test
+    // Each edition's processor.
+    struct RealtimeFixture : ::testing::TestWithParam<const brevanto::EditionDescription& (*)()>
     {
-        BrevantoAudioProcessor processor { brevanto::brevantoX2Edition() };
+        BrevantoAudioProcessor processor { GetParam()() };
 
         void set (const char* id, float raw) { setRawParameter (processor, id, raw); }
 
         brevanto::EditionParameters parameters { processor.getEdition() };
+        int numModules() const { return processor.getEdition().numModules(); }
         const char* voiceId (int module, int slot, brevanto::VoiceRole role)
         {
             return parameters.voice (module, slot, role)->id.c_str();
+        }
+
+        // Sets a global parameter the edition has.
+        void setGlobal (brevanto::GlobalRole role, float raw)
+        {
+            if (const auto* p = parameters.global (role))
+                set (p->id.c_str(), raw);
         }
 
         void enableAllBuses()
@@ -208,7 +218,7 @@ TEST (RealtimeHooks, CountAllocationsAndOpensOnlyWhileTracking)
     EXPECT_EQ (allocations.load(), 0);
 }
 
-TEST_F (RealtimeFixture, ProcessBlockNeitherAllocatesNorOpensFiles)
+TEST_P (RealtimeFixture, ProcessBlockNeitherAllocatesNorOpensFiles)
 {
     enableAllBuses();
     processor.prepareToPlay (44100.0, 512);
@@ -220,19 +230,22 @@ TEST_F (RealtimeFixture, ProcessBlockNeitherAllocatesNorOpensFiles)
     };
     const Scenario scenarios[] = {
         { "plain playing", [] {} },
-        { "a sound parameter changed", [this] { set ("m1_voice1_tone", 0.2f); } },
+        { "a sound parameter changed", [this] { set (voiceId (0, 0, brevanto::VoiceRole::Tone), 0.2f); } },
         { "algorithms changed on every voice", [this] {
-              for (const char* m : { "m1_", "m2_" })
+              for (int m = 0; m < numModules(); ++m)
               {
-                  set ((std::string (m) + "voice1_algorithm").c_str(), 6.0f);
-                  set ((std::string (m) + "voice2_algorithm").c_str(), 12.0f);
-                  set ((std::string (m) + "voice3_algorithm").c_str(), 15.0f);
+                  set (voiceId (m, 0, brevanto::VoiceRole::Algorithm), 6.0f);
+                  set (voiceId (m, 1, brevanto::VoiceRole::Algorithm), 12.0f);
+                  set (voiceId (m, 2, brevanto::VoiceRole::Algorithm), 15.0f);
               }
           } },
         { "a preset transition", [this] { processor.requestPresetTransition(); } },
-        { "mutes and volumes", [this] { set ("m1_voice2_mute", 1.0f); set ("m2_voice3_volume", 1.7f); } },
+        { "mutes and volumes", [this] {
+              set (voiceId (0, 1, brevanto::VoiceRole::Mute), 1.0f);
+              set (voiceId (numModules() - 1, 2, brevanto::VoiceRole::Volume), 1.7f);
+          } },
         { "LFOs on every voice", [this] {
-              for (int m = 0; m < 2; ++m)
+              for (int m = 0; m < numModules(); ++m)
                   for (int v = 0; v < 3; ++v)
                   {
                       set (voiceId (m, v, brevanto::VoiceRole::LfoEnable), 1.0f);
@@ -242,7 +255,7 @@ TEST_F (RealtimeFixture, ProcessBlockNeitherAllocatesNorOpensFiles)
                   }
           } },
         { "envelopes on every voice", [this] {
-              for (int m = 0; m < 2; ++m)
+              for (int m = 0; m < numModules(); ++m)
                   for (int v = 0; v < 3; ++v)
                   {
                       set (voiceId (m, v, brevanto::VoiceRole::Function), 1.0f);
@@ -251,15 +264,21 @@ TEST_F (RealtimeFixture, ProcessBlockNeitherAllocatesNorOpensFiles)
                   }
           } },
         { "modulation switched off again", [this] {
-              for (int m = 0; m < 2; ++m)
+              for (int m = 0; m < numModules(); ++m)
                   for (int v = 0; v < 3; ++v)
                   {
                       set (voiceId (m, v, brevanto::VoiceRole::Function), 0.0f);
                       set (voiceId (m, v, brevanto::VoiceRole::LfoEnable), 0.0f);
                   }
           } },
-        { "send off and output gain", [this] { set ("send_voices_to_main", 0.0f); set ("brevantox2_global_output_gain", 0.3f); } },
-        { "velocity sensitivity", [this] { set ("brevantox2_global_velocity_sensitivity_enabled", 1.0f); set ("brevantox2_global_velocity_sensitivity", 0.7f); } },
+        { "send off and output gain", [this] {
+              setGlobal (brevanto::GlobalRole::SendToMain, 0.0f);
+              setGlobal (brevanto::GlobalRole::OutputGain, 0.3f);
+          } },
+        { "velocity sensitivity", [this] {
+              setGlobal (brevanto::GlobalRole::VelocitySensitivityEnabled, 1.0f);
+              setGlobal (brevanto::GlobalRole::VelocitySensitivity, 0.7f);
+          } },
     };
 
     for (const auto& s : scenarios)
@@ -279,7 +298,7 @@ TEST_F (RealtimeFixture, ProcessBlockNeitherAllocatesNorOpensFiles)
     }
 }
 
-TEST_F (RealtimeFixture, ResamplingRatesAndMonoMainAreAllocationFree)
+TEST_P (RealtimeFixture, ResamplingRatesAndMonoMainAreAllocationFree)
 {
     auto layout = processor.getBusesLayout();
     layout.outputBuses.getReference (0) = juce::AudioChannelSet::mono();
@@ -293,3 +312,7 @@ TEST_F (RealtimeFixture, ResamplingRatesAndMonoMainAreAllocationFree)
         EXPECT_EQ (opens, 0) << rate;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P (Editions, RealtimeFixture,
+                          ::testing::Values (brevanto::brevantoX2Edition, brevanto::brevantoSingleModuleEdition),
+                          [] (const auto& p) { return std::string (p.param().productName); });

@@ -16,18 +16,22 @@ inline void setRawParameter (BrevantoAudioProcessor& processor, const char* id, 
     p->setValueNotifyingHost (p->convertTo0to1 (raw));
 }
 
-// A two-module processor whose parameters the test reads through a table,
-// gate and frame of its own, as the audio thread would.
+// A processor (of the two-module edition unless another is given) whose
+// parameters the test reads through a table, gate and frame of its own, as
+// the audio thread would.
 struct OwnFrameFixture : ::testing::Test
 {
-    const brevanto::EditionDescription& edition = brevanto::brevantoX2Edition();
+    explicit OwnFrameFixture (const brevanto::EditionDescription& e = brevanto::brevantoX2Edition()) : edition (e)
+    {
+        frame.prepare (table);
+    }
+
+    const brevanto::EditionDescription& edition;
     BrevantoAudioProcessor processor { edition };
     brevanto::EditionParameters parameters { edition };
     brevanto::ParameterTable table { processor.apvts, edition };
     brevanto::ParameterChangeGate gate;
     brevanto::ParameterFrame frame;
-
-    OwnFrameFixture() { frame.prepare (table); }
 
     // The frame with the parameters' present values.
     const brevanto::ParameterFrame& fresh()
