@@ -7,14 +7,6 @@ using namespace editortest;
 
 namespace
 {
-    juce::StringArray itemTexts (juce::ComboBox& box)
-    {
-        juce::StringArray texts;
-        for (int i = 0; i < box.getNumItems(); ++i)
-            texts.add (box.getItemText (i));
-        return texts;
-    }
-
     // The single open dialog's content; fails the test when there is not exactly one.
     juce::Component* onlyDialog()
     {

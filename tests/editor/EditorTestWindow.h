@@ -65,6 +65,15 @@ inline juce::Button* buttonWithText (juce::Component& parent, const juce::String
     return nullptr;
 }
 
+// The texts of a combo box's items, in order.
+inline juce::StringArray itemTexts (juce::ComboBox& box)
+{
+    juce::StringArray texts;
+    for (int i = 0; i < box.getNumItems(); ++i)
+        texts.add (box.getItemText (i));
+    return texts;
+}
+
 // Clicks as a user does: the click is delivered by the message loop.
 inline void click (juce::Button& button)
 {

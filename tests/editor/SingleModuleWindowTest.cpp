@@ -9,18 +9,6 @@
 
 using namespace editortest;
 
-namespace
-{
-
-    juce::StringArray itemTexts (juce::ComboBox& box)
-    {
-        juce::StringArray texts;
-        for (int i = 0; i < box.getNumItems(); ++i)
-            texts.add (box.getItemText (i));
-        return texts;
-    }
-} // namespace
-
 TEST_F (SingleModuleWindowFixture, OneColumnOfThreePanelsAndNoSendSwitch)
 {
     open();
