@@ -41,14 +41,18 @@ function(brevanto_add_juce_library target)
         CXX_VISIBILITY_PRESET hidden)
 endfunction()
 
-# Adds one VST3 deliverable: the shared core and editor, and the
-# deliverable's entry point (which binds its edition and its window).
-#   brevanto_add_plugin(<target> PLUGIN_CODE <code> ENTRY <source>)
+# Adds one VST3 deliverable: the shared core and editor, and the entry point
+# compiled with the deliverable's edition setting (TwoModule or SingleModule),
+# which binds its edition and its window.
+#   brevanto_add_plugin(<target> PLUGIN_CODE <code> EDITION <setting>)
 # The target name is also the product name. The target keeps the name for the
 # deliverable's own code (entry point, resources) and links the core and the
 # editor; the VST3 bundle target is <target>_VST3.
 function(brevanto_add_plugin target)
-    cmake_parse_arguments(ARG "" "PLUGIN_CODE;ENTRY" "" ${ARGN})
+    cmake_parse_arguments(ARG "" "PLUGIN_CODE;EDITION" "" ${ARGN})
+    if(NOT ARG_EDITION MATCHES "^(TwoModule|SingleModule)$")
+        message(FATAL_ERROR "brevanto_add_plugin(${target}): EDITION must be TwoModule or SingleModule")
+    endif()
 
     # One target that builds every deliverable's bundle.
     if(NOT TARGET brevanto_plugins)
@@ -72,7 +76,12 @@ function(brevanto_add_plugin target)
 
     # The editor looks up the deliverable's embedded resources by name (see
     # brevanto_add_resources), so one build of it serves every deliverable.
-    target_sources(${target} PRIVATE "${ARG_ENTRY}")
+    # The one entry point is compiled in every deliverable, each time with that
+    # deliverable's setting; the definition stays with that one file.
+    set(entry "${BREVANTO_SOURCE_DIR}/editions/BrevantoEntry.cpp")
+    target_sources(${target} PRIVATE "${entry}")
+    set_target_properties(${target} PROPERTIES BREVANTO_EDITION ${ARG_EDITION})
+    set_property(SOURCE "${entry}" PROPERTY COMPILE_DEFINITIONS "BREVANTO_EDITION=$<TARGET_PROPERTY:BREVANTO_EDITION>")
     target_link_libraries(${target}
         PUBLIC
             brevanto_editor
