@@ -61,21 +61,11 @@ namespace
         return worst;
     }
 
-    juce::File logFile()
-    {
-        return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-            .getChildFile ("DelvanneDSP/Brevanto/Diagnostics/startup.log");
-    }
-
     // The log lines written since the last call, without time stamps.
     juce::StringArray newLogLines()
     {
-        juce::StringArray lines;
-        lines.addLines (logFile().loadFileAsString());
-        lines.removeEmptyStrings();
-        logFile().deleteFile();
-        for (auto& line : lines)
-            line = line.fromFirstOccurrenceOf (" | ", false, false);
+        const auto lines = diagnosticsLogMessages();
+        diagnosticsLogFile().deleteFile();
         return lines;
     }
 

@@ -24,6 +24,32 @@ TEST_P (EveryEdition, TenInstancesAtOnce)
         instances.pop_back();
 }
 
+// One instance's life as the log tells it, with the product named by the
+// constructor's lines; nothing of the other product appears.
+TEST_P (EveryEdition, LogLinesOfOneLifeNameTheProduct)
+{
+    const juce::String product (edition().name);
+    diagnosticsLogFile().deleteFile();
+    {
+        auto p = loadBuiltPlugin (edition());
+        ASSERT_NE (p, nullptr);
+        BlockRunner runner (*p, 44100.0, 256);
+        runner.run (1024, { { 0, 36, 100 } });
+        juce::MemoryBlock state;
+        p->getStateInformation (state);
+        p->setStateInformation (state.getData(), (int) state.getSize());
+    }
+
+    const auto messages = diagnosticsLogMessages();
+    EXPECT_TRUE (appearInOrder (messages, { "parameter creation start", "parameter creation end",
+                                            "processor constructor start product=" + product,
+                                            "processor constructor end product=" + product,
+                                            "prepareToPlay start sampleRate=44100.0 block=256", "prepareToPlay end",
+                                            "state restore end", "processor destructor start", "processor destructor end" }));
+    for (const auto& m : messages)
+        EXPECT_TRUE (! m.contains ("product=") || m.endsWith (" product=" + product)) << m;
+}
+
 TEST_P (HostedPlugin, PrepareReleaseCyclesWithChangingRatesAndBlocks)
 {
     struct Step { double rate; int block; };

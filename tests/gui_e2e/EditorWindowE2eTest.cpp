@@ -8,37 +8,6 @@
 
 namespace
 {
-    juce::File logFile()
-    {
-        return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-            .getChildFile ("DelvanneDSP/Brevanto/Diagnostics/startup.log");
-    }
-
-    juce::StringArray logMessages()
-    {
-        juce::StringArray lines, messages;
-        lines.addLines (logFile().loadFileAsString());
-        for (const auto& line : lines)
-            if (line.isNotEmpty())
-                messages.add (line.fromFirstOccurrenceOf (" | ", false, false));
-        return messages;
-    }
-
-    // The messages appear in this order (others may lie between them).
-    ::testing::AssertionResult inOrder (const juce::StringArray& messages, std::initializer_list<const char*> expected)
-    {
-        int from = 0;
-        for (const auto* e : expected)
-        {
-            const int at = messages.indexOf (e, false, from);
-            if (at < 0)
-                return ::testing::AssertionFailure() << "missing or out of order: \"" << e << "\" in\n"
-                                                     << messages.joinIntoString ("\n");
-            from = at + 1;
-        }
-        return ::testing::AssertionSuccess();
-    }
-
     // A copy of the built bundle in a fresh folder, so the screenshots it
     // writes next to itself land there.
     juce::File copyBundle (const editions::Edition& edition, const juce::String& folderName)
@@ -90,7 +59,7 @@ namespace
 
 TEST_P (HostedPlugin, EditorOpensInAWindowAndCloses)
 {
-    logFile().deleteFile();
+    diagnosticsLogFile().deleteFile();
 
     juce::String error;
     auto window = brevanto::host::EditorWindow::open (*plugin, error);
@@ -104,8 +73,8 @@ TEST_P (HostedPlugin, EditorOpensInAWindowAndCloses)
     window.reset();
     brevanto::host::pumpMessages (100);
 
-    const auto messages = logMessages();
-    EXPECT_TRUE (inOrder (messages, { "createEditor start", "editor constructor start", "editor constructor end",
+    const auto messages = diagnosticsLogMessages();
+    EXPECT_TRUE (appearInOrder (messages, { "createEditor start", "editor constructor start", "editor constructor end",
                                       "createEditor end", "editor destructor" }));
     EXPECT_FALSE (messages.contains ("createEditor exception"));
 
@@ -123,7 +92,7 @@ TEST_P (HostedPlugin, EditorOpensInAWindowAndCloses)
 
 TEST_P (HostedPlugin, EditorReopensManyTimes)
 {
-    logFile().deleteFile();
+    diagnosticsLogFile().deleteFile();
     for (int i = 0; i < 10; ++i)
     {
         juce::String error;
@@ -134,7 +103,7 @@ TEST_P (HostedPlugin, EditorReopensManyTimes)
     brevanto::host::pumpMessages (50);
 
     int constructed = 0, destroyed = 0;
-    for (const auto& m : logMessages())
+    for (const auto& m : diagnosticsLogMessages())
     {
         constructed += m == "editor constructor end" ? 1 : 0;
         destroyed += m == "editor destructor" ? 1 : 0;

@@ -177,3 +177,36 @@ inline float peak (const juce::AudioBuffer<float>& b, int channel, int start = 0
         length = b.getNumSamples() - start;
     return b.getMagnitude (channel, start, length);
 }
+
+// The messages of the diagnostics log that every plug-in instance of this
+// process writes to (under the test's fresh HOME), without their time stamps.
+inline juce::File diagnosticsLogFile()
+{
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+        .getChildFile ("DelvanneDSP/Brevanto/Diagnostics/startup.log");
+}
+
+inline juce::StringArray diagnosticsLogMessages()
+{
+    juce::StringArray lines, messages;
+    lines.addLines (diagnosticsLogFile().loadFileAsString());
+    for (const auto& line : lines)
+        if (line.isNotEmpty())
+            messages.add (line.fromFirstOccurrenceOf (" | ", false, false));
+    return messages;
+}
+
+// The messages appear in this order (others may lie between them).
+inline ::testing::AssertionResult appearInOrder (const juce::StringArray& messages, const juce::StringArray& expected)
+{
+    int from = 0;
+    for (const auto& e : expected)
+    {
+        const int at = messages.indexOf (e, false, from);
+        if (at < 0)
+            return ::testing::AssertionFailure() << "missing or out of order: \"" << e << "\" in\n"
+                                                 << messages.joinIntoString ("\n");
+        from = at + 1;
+    }
+    return ::testing::AssertionSuccess();
+}
