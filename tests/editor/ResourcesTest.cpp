@@ -14,21 +14,48 @@ namespace
         const char* name;
         const char* fileName;
         const char* folder;
-        const char* data;
-        int size;
     };
 
-    // The embedded set of the two-module plug-in, in table order.
+    // The embedded set of the plug-in this program links, in table order.
+#if BREVANTO_SINGLE_MODULE_RESOURCES
     const Resource kResources[] = {
-        { "logodelvanne_svg", "logodelvanne.svg", "images", BinaryData::logodelvanne_svg, BinaryData::logodelvanne_svgSize },
-        { "logodelvanne_header_png", "logodelvanne_header.png", "images", BinaryData::logodelvanne_header_png, BinaryData::logodelvanne_header_pngSize },
-        { "brevanto_mark_png", "brevanto_mark.png", "images", BinaryData::brevanto_mark_png, BinaryData::brevanto_mark_pngSize },
-        { "brevanto_x2_merged_svg", "brevanto_x2_merged.svg", "images", BinaryData::brevanto_x2_merged_svg, BinaryData::brevanto_x2_merged_svgSize },
-        { "brevanto_x2_transparent_png", "brevanto_x2_transparent.png", "images", BinaryData::brevanto_x2_transparent_png, BinaryData::brevanto_x2_transparent_pngSize },
-        { "BarlowRegular_ttf", "Barlow-Regular.ttf", "fonts", BinaryData::BarlowRegular_ttf, BinaryData::BarlowRegular_ttfSize },
-        { "BarlowBold_ttf", "Barlow-Bold.ttf", "fonts", BinaryData::BarlowBold_ttf, BinaryData::BarlowBold_ttfSize },
-        { "BarlowCondensedBold_ttf", "BarlowCondensed-Bold.ttf", "fonts", BinaryData::BarlowCondensedBold_ttf, BinaryData::BarlowCondensedBold_ttfSize },
+        { "logodelvanne_svg", "logodelvanne.svg", "images" },
+        { "logodelvanne_header_png", "logodelvanne_header.png", "images" },
+        { "brevanto_mark_png", "brevanto_mark.png", "images" },
+        { "brevanto_mark_final_outlined_2_svg", "brevanto_mark_final_outlined (2).svg", "images" },
+        { "BarlowRegular_ttf", "Barlow-Regular.ttf", "fonts" },
+        { "BarlowBold_ttf", "Barlow-Bold.ttf", "fonts" },
+        { "BarlowCondensedBold_ttf", "BarlowCondensed-Bold.ttf", "fonts" },
     };
+    // The other plug-in's product logo is not embedded here.
+    const char* const kAbsent[] = { "brevanto_x2_merged_svg", "brevanto_x2_transparent_png" };
+#else
+    const Resource kResources[] = {
+        { "logodelvanne_svg", "logodelvanne.svg", "images" },
+        { "logodelvanne_header_png", "logodelvanne_header.png", "images" },
+        { "brevanto_mark_png", "brevanto_mark.png", "images" },
+        { "brevanto_x2_merged_svg", "brevanto_x2_merged.svg", "images" },
+        { "brevanto_x2_transparent_png", "brevanto_x2_transparent.png", "images" },
+        { "BarlowRegular_ttf", "Barlow-Regular.ttf", "fonts" },
+        { "BarlowBold_ttf", "Barlow-Bold.ttf", "fonts" },
+        { "BarlowCondensedBold_ttf", "BarlowCondensed-Bold.ttf", "fonts" },
+    };
+    const char* const kAbsent[] = { "brevanto_mark_final_outlined_2_svg" };
+#endif
+
+    // The embedded bytes of a resource, found by its name.
+    struct Embedded
+    {
+        const char* data = nullptr;
+        int size = 0;
+    };
+
+    Embedded embedded (const Resource& r)
+    {
+        Embedded e;
+        e.data = BinaryData::getNamedResource (r.name, e.size);
+        return e;
+    }
 
     juce::uint32 nameHash (const juce::String& name)
     {
@@ -72,17 +99,20 @@ TEST (ResourceTable, NamesFilesAndBytesInTableOrder)
         EXPECT_STREQ (BinaryData::originalFilenames[i], r.fileName) << i;
         EXPECT_STREQ (BinaryData::getNamedResourceOriginalFilename (r.name), r.fileName);
 
-        int size = -1;
-        const auto* data = BinaryData::getNamedResource (r.name, size);
-        EXPECT_EQ (data, r.data) << r.name;
-        EXPECT_EQ (size, r.size) << r.name;
-
         // The embedded bytes are the committed file's, followed by a zero.
+        const auto e = embedded (r);
+        ASSERT_NE (e.data, nullptr) << r.name;
         juce::MemoryBlock onDisk;
         ASSERT_TRUE (resourceFile (r).loadFileAsData (onDisk)) << resourceFile (r).getFullPathName();
-        ASSERT_EQ ((size_t) r.size, onDisk.getSize()) << r.name;
-        EXPECT_EQ (std::memcmp (onDisk.getData(), r.data, onDisk.getSize()), 0) << r.name;
-        EXPECT_EQ (r.data[r.size], 0) << r.name;
+        ASSERT_EQ ((size_t) e.size, onDisk.getSize()) << r.name;
+        EXPECT_EQ (std::memcmp (onDisk.getData(), e.data, onDisk.getSize()), 0) << r.name;
+        EXPECT_EQ (e.data[e.size], 0) << r.name;
+    }
+
+    for (const char* name : kAbsent)
+    {
+        int size = 1;
+        EXPECT_EQ (BinaryData::getNamedResource (name, size), nullptr) << name;
     }
 }
 
@@ -112,8 +142,8 @@ TEST (ResourceTable, LookupIsByNameHash)
         ASSERT_NE (alias, juce::String (r.name));
         ASSERT_EQ (nameHash (alias), nameHash (r.name));
         int aliasSize = 0;
-        EXPECT_EQ (BinaryData::getNamedResource (alias.toRawUTF8(), aliasSize), r.data) << alias;
-        EXPECT_EQ (aliasSize, r.size);
+        EXPECT_EQ (BinaryData::getNamedResource (alias.toRawUTF8(), aliasSize), embedded (r).data) << alias;
+        EXPECT_EQ (aliasSize, embedded (r).size);
         EXPECT_EQ (BinaryData::getNamedResourceOriginalFilename (alias.toRawUTF8()), nullptr) << alias;
     }
     EXPECT_EQ (hashes.size(), std::size (kResources));
@@ -128,7 +158,8 @@ TEST (ResourceTable, SvgArtworkIsPlainFilledPaths)
         if (! juce::String (r.fileName).endsWith (".svg"))
             continue;
 
-        const auto xml = juce::parseXML (juce::String (r.data, (size_t) r.size));
+        const auto e = embedded (r);
+        const auto xml = juce::parseXML (juce::String (e.data, (size_t) e.size));
         ASSERT_NE (xml, nullptr) << r.name;
         EXPECT_TRUE (xml->hasTagName ("svg"));
         EXPECT_TRUE (xml->hasAttribute ("viewBox"));
@@ -156,7 +187,8 @@ TEST (ResourceTable, PngFallbacksHaveTransparentMargins)
         if (! juce::String (r.fileName).endsWith (".png"))
             continue;
 
-        const auto image = juce::ImageFileFormat::loadFrom (r.data, (size_t) r.size);
+        const auto e = embedded (r);
+        const auto image = juce::ImageFileFormat::loadFrom (e.data, (size_t) e.size);
         ASSERT_TRUE (image.isValid()) << r.name;
         ASSERT_TRUE (image.hasAlphaChannel()) << r.name;
 
@@ -183,7 +215,8 @@ TEST_F (AssetLogFixture, EachSvgLoadsAndIsLogged)
         if (! juce::String (r.fileName).endsWith (".svg"))
             continue;
 
-        const auto drawable = loadSvgDrawable (r.data, r.size, r.fileName);
+        const auto e = embedded (r);
+        const auto drawable = loadSvgDrawable (e.data, e.size, r.fileName);
         ASSERT_NE (drawable, nullptr) << r.name;
         const auto bounds = drawable->getDrawableBounds();
         EXPECT_GT (bounds.getWidth(), 3.0f * bounds.getHeight()) << r.name;   // wide logos
