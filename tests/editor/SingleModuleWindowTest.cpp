@@ -34,6 +34,11 @@ TEST_F (SingleModuleWindowFixture, OneColumnOfThreePanelsAndNoSendSwitch)
     EXPECT_TRUE (send == nullptr || ! send->isShowing());
     EXPECT_EQ (footerButton ("footerModulation").getBounds(), juce::Rectangle<int> (58, 683, 118, 24));
     EXPECT_EQ (footerButton ("velocityToggle").getBounds(), juce::Rectangle<int> (638, 686, 36, 18));
+    EXPECT_EQ (footerButton ("skinToggle").getBounds(), juce::Rectangle<int> (20, 686, 24, 18));
+    EXPECT_EQ (presetBox().getBounds(), juce::Rectangle<int> (319, 18, 240, 28));
+    auto* velocity = childNamed<juce::Slider> (*editor, "velocitySensitivity");
+    ASSERT_NE (velocity, nullptr);
+    EXPECT_EQ (velocity->getBounds(), juce::Rectangle<int> (682, 686, 116, 18));
 }
 
 TEST_F (SingleModuleWindowFixture, AlgorithmBoxInTheEditionsOrder)
@@ -176,6 +181,30 @@ TEST_F (SingleModuleWindowFixture, PresetMenuOfThisEditionAndForeignFilesRefused
     EXPECT_EQ (processor.getCurrentPresetName(), "Deep");
     EXPECT_EQ (editor->getCurrentPresetName(), "Deep");
     EXPECT_EQ (getRaw (processor, "brevanto_voice2_algorithm"), 9.0f);
+    EXPECT_EQ (visibleCaptions (*panels()[1]), juce::StringArray ({ "Tune", "Crowd", "Tone", "Decay", "Drive", "Room" }));
+}
+
+// A file of this edition chosen in the menu applies, shows its name and
+// turns the panels to its algorithms.
+TEST_F (SingleModuleWindowFixture, OwnPresetFileLoadsFromTheMenu)
+{
+    setRaw ("brevanto_voice2_algorithm", 9.0f);
+    setRaw ("brevanto_voice3_tone", 0.25f);
+    setRaw ("voice2_env_decay", 700.0f);
+    juce::String saved, error;
+    ASSERT_TRUE (processor.saveUserPreset ("Hand Clap", saved, error)) << error;
+    processor.applyFactoryPreset (0);
+    ASSERT_EQ (getRaw (processor, "brevanto_voice2_algorithm"), 1.0f);
+
+    open();
+    ASSERT_EQ (presetBox().getItemId (23), 1001);
+    presetBox().setSelectedId (1001, juce::sendNotificationSync);
+    EXPECT_TRUE (openDialogWindows().empty());
+    EXPECT_EQ (processor.getCurrentPresetName(), "Hand Clap");
+    EXPECT_EQ (editor->getCurrentPresetName(), "Hand Clap");
+    EXPECT_EQ (getRaw (processor, "brevanto_voice2_algorithm"), 9.0f);
+    EXPECT_NEAR (getRaw (processor, "brevanto_voice3_tone"), 0.25f, 1.0e-4f);
+    EXPECT_NEAR (getRaw (processor, "voice2_env_decay"), 700.0f, 0.05f);
     EXPECT_EQ (visibleCaptions (*panels()[1]), juce::StringArray ({ "Tune", "Crowd", "Tone", "Decay", "Drive", "Room" }));
 }
 
