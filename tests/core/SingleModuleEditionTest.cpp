@@ -3,6 +3,7 @@
 // preset files (and those of the other edition) and its host state.
 
 #include "BrevantoAudioProcessor.h"
+#include "BrevantoDiagnostics.h"
 #include "BrevantoSingleModuleEdition.h"
 #include "BrevantoX2Edition.h"
 #include "PresetTestSupport.h"
@@ -308,4 +309,27 @@ TEST_F (SingleModule, HostStateDisplayAndMissingParameters)
     EXPECT_EQ (restored.getCurrentPresetKind(), "factory");
     EXPECT_EQ (restored.getCurrentFactoryPresetIndex(), 0);
     EXPECT_EQ (restored.getCurrentPresetName(), "Classic Advanced View");
+}
+
+// The other edition's state is refused as a whole: nothing changes but the
+// crossfade it still asks for, and the log says why.
+TEST_F (SingleModule, TwoModuleStateIsRefused)
+{
+    processor.applyFactoryPreset (9);
+    block (processor, 16);
+    ASSERT_FALSE (processor.isPresetTransitionRequested());
+    const auto before = snapshot (processor);
+
+    BrevantoAudioProcessor twoModule { brevanto::brevantoX2Edition() };
+    juce::MemoryBlock state;
+    twoModule.getStateInformation (state);
+    ASSERT_GT (state.getSize(), 8u);
+
+    brevanto::diagnostics::getLogFile().deleteFile();
+    processor.setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_TRUE (brevanto::diagnostics::getLogFile().loadFileAsString().contains ("| state restore skipped category=wrong_tag\n"));
+    EXPECT_EQ (snapshot (processor), before);
+    EXPECT_EQ (processor.getCurrentPresetName(), "Dark 808 Handclap");
+    EXPECT_EQ (processor.getCurrentFactoryPresetIndex(), 9);
+    EXPECT_TRUE (processor.isPresetTransitionRequested());
 }
