@@ -9,18 +9,6 @@
 namespace brevanto
 {
 
-namespace
-{
-    float clean (float v, float defaultValue, float start, float end) noexcept
-    {
-        if (! std::isfinite (v))
-            v = defaultValue;
-        if (! std::isfinite (v))
-            v = start;
-        return v < start ? start : (v > end ? end : v);
-    }
-} // namespace
-
 int truncateToInt (float v) noexcept
 {
     if (! std::isfinite (v))
@@ -36,11 +24,6 @@ ParameterRef ParameterRef::to (const juce::RangedAudioParameter& parameter, cons
 {
     const auto& range = parameter.getNormalisableRange();
     return { raw, range.convertFrom0to1 (parameter.getDefaultValue()), range.start, range.end };
-}
-
-float ParameterRef::read() const noexcept
-{
-    return clean (raw->load (std::memory_order_relaxed), defaultValue, start, end);
 }
 
 std::optional<float> tryReadParameter (const juce::AudioProcessorValueTreeState& state, const char* id) noexcept

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -42,7 +43,16 @@ struct ParameterRef
     float end = 1.0f;
 
     static ParameterRef to (const juce::RangedAudioParameter& parameter, const std::atomic<float>* raw) noexcept;
-    float read() const noexcept;
+
+    // The raw value, a non-finite one replaced by the default (or the start
+    // of the range when that is not finite either), limited to the range.
+    float read() const noexcept
+    {
+        float v = raw->load (std::memory_order_relaxed);
+        if (! std::isfinite (v))
+            v = std::isfinite (defaultValue) ? defaultValue : start;
+        return v < start ? start : (v > end ? end : v);
+    }
 };
 
 // Positions of one module's parameters in the table, by voice slot and role;

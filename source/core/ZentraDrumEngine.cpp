@@ -1,5 +1,9 @@
 #include "ZentraDrumEngine.h"
 
+#include "FloatLanes.h"
+
+#include <xmmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -45,6 +49,9 @@ void ZentraDrumEngine::prepare (double sampleRate, int blockSize)
         hostBuffers[(size_t) k].assign (static_cast<size_t> (maxBlockSize), 0.0f);
         resamplers[(size_t) k] = ResamplerState {};
     }
+    resampleTaken.assign (static_cast<size_t> (maxBlockSize), 0);
+    resampleAt.assign (static_cast<size_t> (maxBlockSize), 0.0f);
+    windowScratch.assign (capacity + 5, 0.0f);
 
     const double rampRate = std::min (hostSampleRate, kMaxSizingRate);
     const int rampSteps = static_cast<int> (std::floor (0.007 * rampRate));
@@ -138,42 +145,100 @@ void ZentraDrumEngine::fireDueTriggers (double clock) noexcept
     }
 }
 
-void ZentraDrumEngine::resample (int voice, int need, int numHostSamples) noexcept
+void ZentraDrumEngine::planResampling (int numHostSamples) noexcept
+{
+    // The read positions are the same for every voice: for each host sample,
+    // how many internal samples have been taken in by then and where between
+    // them it is read.
+    double position = resamplers[0].position;
+    int pushed = 0;
+    for (int i = 0; i < numHostSamples; ++i)
+    {
+        while (position >= 1.0)
+        {
+            position -= 1.0;
+            ++pushed;
+        }
+        resampleTaken[(size_t) i] = pushed;
+        resampleAt[(size_t) i] = static_cast<float> (position);
+        position += internalStep;
+    }
+    resampleTotal = pushed;
+    resampleEnd = position;
+}
+
+bool ZentraDrumEngine::resample (int voice, int need, int numHostSamples) noexcept
 {
     auto& rs = resamplers[(size_t) voice];
     const float* in = internalBuffers[(size_t) voice].data();
     float* out = hostBuffers[(size_t) voice].data();
-    int pushed = 0;
+    const int taken = resampleTotal;
 
-    for (int i = 0; i < numHostSamples; ++i)
+    // A silent voice whose last five samples are zeros converts to zeros (of
+    // either sign, which only a mix onto the main output by assignment would
+    // see); the ring takes the new zeros in.
+    if (internalSilent[(size_t) voice] && mixRule == MixRule::VoiceBusesAndMain
+        && std::all_of (rs.history.begin(), rs.history.end(), [] (float x) { return x == 0.0f; }))
     {
-        while (rs.position >= 1.0)
-        {
-            rs.position -= 1.0;
-            rs.history[(size_t) rs.writeIndex] = pushed < need ? in[pushed++] : 0.0f;
-            rs.writeIndex = (rs.writeIndex + 1) % 5;
-        }
-
-        const float t = static_cast<float> (rs.position);
-        const float x0 = rs.history[(size_t) rs.writeIndex];
-        const float x1 = rs.history[(size_t) ((rs.writeIndex + 1) % 5)];
-        const float x2 = rs.history[(size_t) ((rs.writeIndex + 2) % 5)];
-        const float x3 = rs.history[(size_t) ((rs.writeIndex + 3) % 5)];
-        const float x4 = rs.history[(size_t) ((rs.writeIndex + 4) % 5)];
-
-        out[i] = interpolate (x0, x1, x2, x3, x4, t);
-
-        rs.position += internalStep;
+        rs.writeIndex = (rs.writeIndex + taken) % 5;
+        rs.history.fill (0.0f);
+        rs.position = resampleEnd;
+        return true;
     }
+
+    // The last five samples taken in, oldest first, then the new ones (zeros
+    // past the rendered ones), so that the five around host sample i start
+    // at the number taken in by then.
+    float* window = windowScratch.data();
+    for (int j = 0; j < 5; ++j)
+        window[j] = rs.history[(size_t) ((rs.writeIndex + j) % 5)];
+    for (int n = 0; n < taken; ++n)
+        window[5 + n] = n < need ? in[n] : 0.0f;
+
+    // Four host samples at a time, each lane computing what interpolate()
+    // computes, in the same order.
+    namespace lanes = dsp::lanes;
+    int i = 0;
+    for (; i + 4 <= numHostSamples; i += 4)
+    {
+        const float* a = window + resampleTaken[(size_t) i];
+        const float* b = window + resampleTaken[(size_t) i + 1];
+        const float* c = window + resampleTaken[(size_t) i + 2];
+        const float* d = window + resampleTaken[(size_t) i + 3];
+        lanes::Float4 x0 = lanes::load (a), x1 = lanes::load (b), x2 = lanes::load (c), x3 = lanes::load (d);
+        _MM_TRANSPOSE4_PS (x0, x1, x2, x3);
+        const lanes::Float4 x4 = _mm_setr_ps (a[4], b[4], c[4], d[4]);
+        const lanes::Float4 t = lanes::load (resampleAt.data() + i);
+        const lanes::Float4 one = lanes::broadcast (1.0f), two = lanes::broadcast (2.0f);
+        const lanes::Float4 six = lanes::broadcast (6.0f), four = lanes::broadcast (4.0f), twentyFour = lanes::broadcast (24.0f);
+        lanes::store (out + i, x0 * (t + one) * t * (t - one) * (t - two) / twentyFour
+                                   - x1 * (t + two) * t * (t - one) * (t - two) / six
+                                   + x2 * (t + two) * (t + one) * (t - one) * (t - two) / four
+                                   - x3 * (t + two) * (t + one) * t * (t - two) / six
+                                   + x4 * (t + two) * (t + one) * t * (t - one) / twentyFour);
+    }
+    for (; i < numHostSamples; ++i)
+    {
+        const float* x = window + resampleTaken[(size_t) i];
+        out[i] = interpolate (x[0], x[1], x[2], x[3], x[4], resampleAt[(size_t) i]);
+    }
+
+    // The ring as taking them in one by one leaves it.
+    rs.writeIndex = (rs.writeIndex + taken) % 5;
+    for (int j = 0; j < 5; ++j)
+        rs.history[(size_t) ((rs.writeIndex + j) % 5)] = window[taken + j];
+    rs.position = resampleEnd;
+    return false;
 }
 
-void ZentraDrumEngine::renderVoice (int k, int need, zentra::NoiseLane& noise) noexcept
+bool ZentraDrumEngine::renderVoice (int k, int need, zentra::NoiseLane& noise) noexcept
 {
     auto& voice = voices[(size_t) k];
     float* out = internalBuffers[(size_t) k].data();
     const double clock = internalClock;
     const auto dueAt = [clock] (const QueuedTrigger& e, int n) { return e.time <= (clock + n) + 1.0e-6; };
 
+    bool silent = true;
     int pos = 0;
     for (;;)
     {
@@ -201,9 +266,9 @@ void ZentraDrumEngine::renderVoice (int k, int need, zentra::NoiseLane& noise) n
             next = std::min (next, n);
         }
 
-        voice.renderInternalSamples (out + pos, next - pos, noise);
+        silent = voice.renderInternalSamples (out + pos, next - pos, noise) && silent;
         if (next >= need)
-            return;
+            return silent;
         pos = next;
     }
 }
@@ -219,10 +284,11 @@ void ZentraDrumEngine::renderInternal (int need) noexcept
     if (noise.begin (group, kNumVoices, need))
     {
         for (int k = 0; k < kNumVoices; ++k)
-            renderVoice (k, need, noise.lane (k));
+            internalSilent[(size_t) k] = renderVoice (k, need, noise.lane (k));
         return;
     }
 
+    internalSilent.fill (false);
     for (int n = 0; n < need; ++n)
     {
         fireDueTriggers (internalClock + n);
@@ -270,7 +336,7 @@ void ZentraDrumEngine::processRange (juce::AudioBuffer<float>& main, int start, 
             internalClock += chunk;
             const float* samples[kNumVoices] = { internalBuffers[0].data(), internalBuffers[1].data(),
                                                  internalBuffers[2].data() };
-            mixHostSamples (main, buses, first + done, samples, chunk);
+            mixHostSamples (main, buses, first + done, samples, chunk, internalSilent.data());
             done += chunk;
             continue;
         }
@@ -298,11 +364,12 @@ void ZentraDrumEngine::processRange (juce::AudioBuffer<float>& main, int start, 
             return need;
         };
 
-        double p = 0.0;
-        int need = countNeeded (h, p);
+        planResampling (h);
+        int need = resampleTotal;
         if (need > capacity)
         {
             // The largest chunk whose internal samples fit the buffers.
+            double p = 0.0;
             int lo = 0, hi = h;
             while (hi - lo > 1)
             {
@@ -315,18 +382,20 @@ void ZentraDrumEngine::processRange (juce::AudioBuffer<float>& main, int start, 
             h = lo;
             if (h <= 0)
                 break;
-            need = countNeeded (h, p);
+            planResampling (h);
+            need = resampleTotal;
         }
 
         renderInternal (need);
+        std::array<bool, kNumVoices> hostSilent {};
         for (int k = 0; k < kNumVoices; ++k)
-            resample (k, need, h);
+            hostSilent[(size_t) k] = resample (k, need, h);
 
         internalClock += need;
-        resamplePosition = p;
+        resamplePosition = resampleEnd;
 
         const float* samples[kNumVoices] = { hostBuffers[0].data(), hostBuffers[1].data(), hostBuffers[2].data() };
-        mixHostSamples (main, buses, first + done, samples, h);
+        mixHostSamples (main, buses, first + done, samples, h, hostSilent.data());
         done += h;
     }
 
@@ -347,29 +416,58 @@ void ZentraDrumEngine::processRange (juce::AudioBuffer<float>& main, int start, 
     triggerQueueSize = kept;
 }
 
-void ZentraDrumEngine::mixVoice (int k, const float* samples, float* mixed, int count) noexcept
+bool ZentraDrumEngine::mixVoice (int k, const float* samples, float* mixed, int count, bool knownSilent) noexcept
 {
+    namespace lanes = dsp::lanes;
     auto& ramp = volumeRamps[(size_t) k];
     float& fade = muteFade[(size_t) k];
     float& level = voiceLevel[(size_t) k];
     // With voice buses each voice goes to its own bus at half level and its
     // level is taken there; summed to the main bus, at full level.
     const bool halve = mixRule == MixRule::VoiceBusesAndMain;
+    const bool settled = ! muted[(size_t) k] && fade == 1.0f && ! ramp.isSmoothing();
 
-    if (! muted[(size_t) k] && fade == 1.0f && ! ramp.isSmoothing())
+    // Zeros mix to zeros and leave the level as it is; a moving ramp or fade
+    // still takes its steps.
+    if (knownSilent && settled)
+        return true;
+    static constexpr float kZeros[512] = {};
+    if (knownSilent)
+        samples = kZeros;
+
+    if (settled)
     {
         // Settled: a fade of 1 stays 1 and leaves the sample alone, and the
-        // ramp gives its target every sample.
-        const float gain = ramp.getTargetValue();
-        for (int i = 0; i < count; ++i)
+        // ramp gives its target every sample. Four samples at a time, each
+        // lane as the general path below computes it.
+        const lanes::Float4 gain = lanes::broadcast (ramp.getTargetValue());
+        const lanes::Float4 scale = lanes::broadcast (halve ? 0.5f : 1.0f);
+        lanes::Float4 peak = lanes::broadcast (0.0f), any = peak;
+        int i = 0;
+        for (; i + 4 <= count; i += 4)
         {
-            float x = std::isfinite (samples[i]) ? samples[i] : 0.0f;
-            x *= gain;
+            const lanes::Float4 s = lanes::load (samples + i);
+            any = _mm_or_ps (any, s);
+            const lanes::Float4 y = _mm_and_ps (lanes::finiteMask (s), s) * gain * scale;
+            lanes::store (mixed + i, y);
+            peak = _mm_max_ps (peak, lanes::magnitude (y));
+        }
+        alignas (16) float peaks[4];
+        lanes::store (peaks, peak);
+        float top = std::max (std::max (peaks[0], peaks[1]), std::max (peaks[2], peaks[3]));
+        bool silent = (_mm_movemask_epi8 (_mm_cmpeq_epi32 (_mm_castps_si128 (lanes::magnitude (any)), _mm_setzero_si128()))
+                       == 0xFFFF);
+        for (; i < count; ++i)
+        {
+            const float s = samples[i];
+            silent = silent && s == 0.0f;
+            const float x = (std::isfinite (s) ? s : 0.0f) * ramp.getTargetValue();
             const float y = halve ? x * 0.5f : x;
             mixed[i] = y;
-            level = std::max (level, std::abs (y));
+            top = std::max (top, std::abs (y));
         }
-        return;
+        level = std::max (level, top);
+        return silent;
     }
 
     const float target = muted[(size_t) k] ? 0.0f : 1.0f;
@@ -401,11 +499,13 @@ void ZentraDrumEngine::mixVoice (int k, const float* samples, float* mixed, int 
         mixed[i] = y;
         level = std::max (level, std::abs (y));
     }
+    return false;
 }
 
 void ZentraDrumEngine::mixHostSamples (juce::AudioBuffer<float>& main,
                                        juce::AudioBuffer<float>* const* buses,
-                                       int first, const float* const* voiceSamples, int count) noexcept
+                                       int first, const float* const* voiceSamples, int count,
+                                       const bool* knownSilent) noexcept
 {
     const int mainChannels = main.getNumChannels();
     if (mainChannels <= 0)
@@ -418,12 +518,20 @@ void ZentraDrumEngine::mixHostSamples (juce::AudioBuffer<float>& main,
         const int n = std::min (count - done, static_cast<int> (mixedScratch[0].size()));
         const int index = first + done;
 
+        bool silent[kNumVoices];
+        const float* y[kNumVoices];
         for (int k = 0; k < kNumVoices; ++k)
-            mixVoice (k, voiceSamples[k] + done, mixedScratch[(size_t) k].data(), n);
-
-        const float* y0 = mixedScratch[0].data();
-        const float* y1 = mixedScratch[1].data();
-        const float* y2 = mixedScratch[2].data();
+        {
+            const bool known = knownSilent != nullptr && knownSilent[k];
+            silent[k] = mixVoice (k, voiceSamples[k] + done, mixedScratch[(size_t) k].data(), n, known);
+            // A voice known to be silent and settled left its mixed samples
+            // alone: they are zeros.
+            static constexpr float kZeros[512] = {};
+            y[k] = known && silent[k] ? kZeros : mixedScratch[(size_t) k].data();
+        }
+        const float* y0 = y[0];
+        const float* y1 = y[1];
+        const float* y2 = y[2];
 
         // The voices' samples are finite here and a voice never commits one
         // outside -1..1, so the mix stays finite without a check of its own.
@@ -440,30 +548,36 @@ void ZentraDrumEngine::mixHostSamples (juce::AudioBuffer<float>& main,
             continue;
         }
 
-        for (int i = 0; i < n; ++i)
+        // The buses start at +0 and only ever get values added, so they never
+        // hold -0, and adding a zero leaves them as they are: a silent voice
+        // (all its samples zeros) adds nothing anywhere.
+        if (! (silent[0] && silent[1] && silent[2]))
         {
-            const float m = (y0[i] + y1[i] + y2[i]) * 0.5f;
-            main0[index + i] += m;
-            if (main1 != nullptr)
-                main1[index + i] += m;
+            for (int i = 0; i < n; ++i)
+            {
+                const float m = (y0[i] + y1[i] + y2[i]) * 0.5f;
+                main0[index + i] += m;
+                if (main1 != nullptr)
+                    main1[index + i] += m;
+            }
         }
 
         for (int k = 0; buses != nullptr && k < kNumVoices; ++k)
         {
             auto* bus = buses[k];
-            if (bus == nullptr || bus->getNumChannels() < 1)
+            if (bus == nullptr || bus->getNumChannels() < 1 || silent[k])
                 continue;
             // Only the part of the range that lies within the bus.
             const int from = std::max (index, 0);
             const int to = std::min (index + n, bus->getNumSamples());
-            const float* y = mixedScratch[(size_t) k].data();
+            const float* yk = y[k];
             float* const bus0 = bus->getWritePointer (0);
             float* const bus1 = bus->getNumChannels() != 1 ? bus->getWritePointer (1) : nullptr;
             for (int i = from; i < to; ++i)
             {
-                bus0[i] += y[i - index];
+                bus0[i] += yk[i - index];
                 if (bus1 != nullptr)
-                    bus1[i] += y[i - index];
+                    bus1[i] += yk[i - index];
             }
         }
         done += n;

@@ -62,9 +62,11 @@ public:
     // count - 1]) from host index first on: volume ramps, mute fades, the
     // voice buses and the main bus, voice by voice with each bus's write
     // pointers fetched once.
+    // knownSilent, when given, marks voices whose samples are all zeros.
     void mixHostSamples (juce::AudioBuffer<float>& main,
                          juce::AudioBuffer<float>* const* buses,
-                         int first, const float* const* voiceSamples, int count) noexcept;
+                         int first, const float* const* voiceSamples, int count,
+                         const bool* knownSilent = nullptr) noexcept;
 
     // One host sample of the three voices.
     void mixHostSample (juce::AudioBuffer<float>& main,
@@ -116,11 +118,27 @@ private:
     void fireDueTriggers (double clock) noexcept;
     // Renders need internal samples of every voice into internalBuffers.
     void renderInternal (int need) noexcept;
-    void renderVoice (int voice, int need, zentra::NoiseLane& noise) noexcept;
-    void resample (int voice, int need, int numHostSamples) noexcept;
+    // Returns true when the voice knew its run to be silent.
+    bool renderVoice (int voice, int need, zentra::NoiseLane& noise) noexcept;
+    // Where each of the next host samples is read between the internal ones
+    // (the same for every voice), then one voice's conversion.
+    void planResampling (int numHostSamples) noexcept;
+    // Returns true when the voice's host samples are zeros (then not written).
+    bool resample (int voice, int need, int numHostSamples) noexcept;
     // Volume, mute fade and level of one voice's samples; returns the mixed
-    // samples in mixed[0 .. count - 1].
-    void mixVoice (int voice, const float* samples, float* mixed, int count) noexcept;
+    // samples in mixed[0 .. count - 1], and whether they are all zeros of a
+    // voice at full volume that was silent throughout.
+    bool mixVoice (int voice, const float* samples, float* mixed, int count, bool knownSilent) noexcept;
+
+    // The plan of planResampling and a voice's window of internal samples.
+    std::vector<int> resampleTaken;
+    std::vector<float> resampleAt;
+    int resampleTotal = 0;
+    double resampleEnd = 1.0;
+    std::vector<float> windowScratch;
+
+    // Voices whose last internal run was silent.
+    std::array<bool, kNumVoices> internalSilent {};
 
     // One chunk of mixed voice samples.
     std::array<std::array<float, 512>, kNumVoices> mixedScratch {};

@@ -58,7 +58,6 @@ namespace
     int woodKind (ZentraDrumVoiceType t) noexcept { return static_cast<int> (t) - 19; }
 
     constexpr float kWordScale = 1.0f / 65535.0f;
-    constexpr float kDcBlockerPole = 0.999542f;
     constexpr float kFullVelocity = 0.999999f;
 
     float word (const ZentraDrumPatch& p, int i) noexcept
@@ -159,38 +158,35 @@ std::int16_t ZentraDrumVoice::renderFixedPoint (Noise& noise) noexcept
     }
 }
 
-bool ZentraDrumVoice::fixedPointQuiet() const noexcept
+bool ZentraDrumVoice::fixedPointSteady (std::int16_t& sample) const noexcept
 {
     switch (type)
     {
-        case ClassicBassDrum: return bassDrum.isQuiet();
-        case ClassicSnareDrum: return hiHatMode ? hiHat.isQuiet() : snareDrum.isQuiet();
+        case ClassicBassDrum: return bassDrum.isSteady (sample);
+        case ClassicSnareDrum: return hiHatMode ? hiHat.isSteady (sample) : snareDrum.isSteady (sample);
         case DigitalBassDrum:
-        case DigitalSnareDrum: return fmDrum.isQuiet();
+        case DigitalSnareDrum: return fmDrum.isSteady (sample);
         default: return false;
     }
 }
 
 template <typename Noise>
-void ZentraDrumVoice::passFixedPointQuiet (int n, Noise& noise) noexcept
+void ZentraDrumVoice::passFixedPointSteady (int n, Noise& noise) noexcept
 {
     switch (type)
     {
-        case ClassicBassDrum:
-            bassDrum.passQuiet (n);
-            break;
         case ClassicSnareDrum:
             if (hiHatMode)
-                hiHat.passQuiet (n);
+                hiHat.passSteady (n);
             else
-                snareDrum.passQuiet (n, noise);
+                snareDrum.passSteady (n, noise);
             break;
         case DigitalBassDrum:
         case DigitalSnareDrum:
-            fmDrum.passQuiet (n, noise);
+            fmDrum.passSteady (n, noise);
             break;
         default:
-            break;
+            break; // the bass drum has nothing running
     }
 }
 
@@ -311,40 +307,15 @@ void ZentraDrumVoice::applyPatch (const ZentraDrumPatch& patch) noexcept
     }
 }
 
-//==============================================================================
-float ZentraDrumVoice::dcBlock (float x) noexcept
-{
-    float y = (x - dcX1) + kDcBlockerPole * dcY1;
-    dcX1 = x;
-    if (std::fabs (y) < 1.0e-20f)
-        y = 0.0f;
-    dcY1 = y;
-    return y;
-}
-
 void ZentraDrumVoice::processInternalSample (short& out) noexcept
 {
     out = toSixteenBit (processInternalSample());
 }
 
-template <typename Noise>
-float ZentraDrumVoice::processFixedPointSample (Noise& noise) noexcept
+inline std::int16_t ZentraDrumVoice::withVelocity (std::int16_t sample) const noexcept
 {
+    long s = sample;
     const float v = velocity;
-
-    // 1. Consume a pending trigger.
-    if (triggerPending)
-    {
-        watchdogLastSample = 0;
-        watchdogRepeatCount = 0;
-        samplesSinceTrigger = 0;
-        triggeredSinceReset = true;
-        triggerFixedPoint();
-        triggerPending = false;
-    }
-
-    // 2.-3. Render, velocity, DC blocker.
-    long s = renderFixedPoint (noise);
     if (v < kFullVelocity)
     {
         const float scaled = static_cast<float> (s) * v;
@@ -357,10 +328,28 @@ float ZentraDrumVoice::processFixedPointSample (Noise& noise) noexcept
         else
             s = std::lroundf (scaled);
     }
-    lastFixedSample = toShort (s);
+    return toShort (s);
+}
+
+template <typename Noise>
+float ZentraDrumVoice::processFixedPointSample (Noise& noise) noexcept
+{
+    // 1. Consume a pending trigger.
+    if (triggerPending)
+    {
+        watchdogLastSample = 0;
+        watchdogRepeatCount = 0;
+        samplesSinceTrigger = 0;
+        triggeredSinceReset = true;
+        triggerFixedPoint();
+        triggerPending = false;
+    }
+
+    // 2.-3. Render, velocity, DC blocker.
+    lastFixedSample = withVelocity (renderFixedPoint (noise));
 
     // 4. Commit, 5. watchdog.
-    commitRenderedSample (dcBlock (static_cast<float> (lastFixedSample) / 32768.0f));
+    commit (dcBlock (static_cast<float> (lastFixedSample) / 32768.0f));
     runWatchdog (lastFixedSample);
     return committedOutput;
 }
@@ -459,89 +448,162 @@ float ZentraDrumVoice::processInternalSample() noexcept
     }
 
     // 4. Commit.
-    commitRenderedSample (x);
+    commit (x);
     return committedOutput;
 }
 
-void ZentraDrumVoice::renderInternalSamples (float* out, int n) noexcept
+bool ZentraDrumVoice::renderInternalSamples (float* out, int n) noexcept
 {
     zentra::SharedNoise noise;
-    renderRun (out, n, noise);
+    return renderRun (out, n, noise);
 }
 
-void ZentraDrumVoice::renderInternalSamples (float* out, int n, zentra::NoiseLane& noise) noexcept
+bool ZentraDrumVoice::renderInternalSamples (float* out, int n, zentra::NoiseLane& noise) noexcept
 {
-    renderRun (out, n, noise);
+    return renderRun (out, n, noise);
 }
 
 template <typename Noise>
-void ZentraDrumVoice::renderRun (float* out, int n, Noise& noise) noexcept
+bool ZentraDrumVoice::renderRun (float* out, int n, Noise& noise) noexcept
 {
     if (n <= 0)
-        return;
+        return true;
 
     switch (familyOf (type))
     {
-        case Family::FixedPoint:
-            renderFixedPointRun (out, n, noise);
-            return;
-        case Family::DigitalPlus:
-            renderDcBlocked (digitalPlus, out, n);
-            return;
-        case Family::Tom:
-            renderDcBlocked (tom, out, n);
-            return;
-        default:
-            break;
+        case Family::FixedPoint: return renderFixedPointRun (out, n, noise);
+        case Family::DigitalPlus: return renderDcBlocked (digitalPlus, out, n);
+        case Family::Tom: return renderDcBlocked (tom, out, n);
+        default: break;
     }
 
     for (int i = 0; i < n; ++i)
         out[i] = processInternalSample();
+    return false;
 }
 
 template <typename Noise>
-void ZentraDrumVoice::renderFixedPointRun (float* out, int n, Noise& noise) noexcept
+bool ZentraDrumVoice::renderFixedPointRun (float* out, int n, Noise& noise) noexcept
 {
-    // A generator that stays silent, with a settled DC blocker and no
-    // crossfade, commits zeros: only its running parts (oscillators, noise
-    // filter, shared noise) move on, in one go.
-    if (! triggerPending && crossfadeCounter == 0 && dcX1 == 0.0f && dcY1 == 0.0f && fixedPointQuiet())
+    // A generator that gives the same sample every time, with the DC blocker
+    // settled on it (so it commits zeros) and no crossfade, needs no
+    // rendering: only its running parts (oscillators, noise filter, shared
+    // noise) move on, in one go, and the watchdog counts the run. Unless the
+    // watchdog could fire within the run: then sample by sample.
+    std::int16_t steady = 0;
+    if (! triggerPending && crossfadeCounter == 0 && ! watchdogMayFireWithin (n) && fixedPointSteady (steady))
     {
-        passFixedPointQuiet (n, noise);
-        for (int i = 0; i < n; ++i)
-            out[i] = 0.0f;
-        lastFixedSample = 0;
-        dcX1 = 0.0f;
-        dcY1 = 0.0f;
-        committedOutput = 0.0f;
-
-        // The watchdog of n zero samples: it counts them until it is armed,
-        // and an armed one sees nothing repeat.
-        watchdogRepeatCount = 0;
-        if (triggeredSinceReset)
+        const std::int16_t s = withVelocity (steady);
+        const float x = static_cast<float> (s) / 32768.0f;
+        if (dcX1 == x && dcY1 == 0.0f)
         {
-            const std::int32_t toArm = kWatchdogArmSamples - samplesSinceTrigger;
-            if (n <= toArm)
-            {
-                samplesSinceTrigger += n;
-            }
-            else
-            {
-                samplesSinceTrigger = kWatchdogArmSamples;
-                watchdogLastSample = 0;
-            }
+            passFixedPointSteady (n, noise);
+            for (int i = 0; i < n; ++i)
+                out[i] = 0.0f;
+            lastFixedSample = s;
+            dcX1 = x;
+            dcY1 = 0.0f;
+            committedOutput = 0.0f;
+            countSteadyRun (s, n);
+            return true;
         }
+    }
+
+    // The generator renders the run, then the frame goes over its samples:
+    // the same steps in the same order for every sample, as nothing of the
+    // frame reaches back into the generator unless the watchdog fires.
+    int i = 0;
+    if (triggerPending)
+        out[i++] = processFixedPointSample (noise);
+    if (watchdogMayFireWithin (n - i))
+    {
+        for (; i < n; ++i)
+            out[i] = processFixedPointSample (noise);
+        return false;
+    }
+
+    std::int16_t raw[dsp::kMaxSlice];
+    while (i < n)
+    {
+        const int m = n - i < dsp::kMaxSlice ? n - i : dsp::kMaxSlice;
+        renderFixedPointRaw (raw, m, noise);
+        for (int j = 0; j < m; ++j)
+        {
+            const std::int16_t s = withVelocity (raw[j]);
+            lastFixedSample = s;
+            commit (dcBlock (static_cast<float> (s) / 32768.0f));
+            countWatchdog (s); // cannot fire within the run
+            out[i + j] = committedOutput;
+        }
+        i += m;
+    }
+    return false;
+}
+
+template <typename Noise>
+void ZentraDrumVoice::renderFixedPointRaw (std::int16_t* out, int n, Noise& noise) noexcept
+{
+    switch (type)
+    {
+        case ClassicBassDrum:
+            bassDrum.renderRun (out, n);
+            break;
+        case ClassicSnareDrum:
+            if (hiHatMode)
+                hiHat.renderRun (out, n);
+            else
+                snareDrum.renderRun (out, n, noise);
+            break;
+        case DigitalBassDrum:
+        case DigitalSnareDrum:
+            fmDrum.renderRun (out, n, noise);
+            break;
+        default:
+            for (int i = 0; i < n; ++i)
+                out[i] = 0;
+            break;
+    }
+}
+
+// The watchdog over n samples that are all s (no trigger pending, no
+// crossfade, and too few to fire it): until it is armed it counts them; once
+// armed a zero clears it, and a run of the same non-zero sample is counted.
+void ZentraDrumVoice::countSteadyRun (std::int16_t s, int n) noexcept
+{
+    if (! triggeredSinceReset)
+    {
+        watchdogRepeatCount = 0;
         return;
     }
 
-    for (int i = 0; i < n; ++i)
-        out[i] = processFixedPointSample (noise);
+    const std::int32_t toArm = kWatchdogArmSamples - samplesSinceTrigger;
+    const int arming = n < toArm ? n : (toArm > 0 ? toArm : 0);
+    samplesSinceTrigger += arming;
+    watchdogRepeatCount = arming > 0 ? 0 : watchdogRepeatCount;
+    const int armed = n - arming;
+    if (armed == 0)
+        return;
+
+    if (s == 0)
+    {
+        watchdogRepeatCount = 0;
+        watchdogLastSample = 0;
+    }
+    else if (s != watchdogLastSample)
+    {
+        watchdogLastSample = s;
+        watchdogRepeatCount = armed;
+    }
+    else
+    {
+        watchdogRepeatCount += armed;
+    }
 }
 
 // A float generator that takes the velocity as its trigger level and renders
 // whole runs, followed by the DC blocker.
 template <typename Generator>
-void ZentraDrumVoice::renderDcBlocked (Generator& generator, float* out, int n) noexcept
+bool ZentraDrumVoice::renderDcBlocked (Generator& generator, float* out, int n) noexcept
 {
     if (triggerPending)
     {
@@ -557,15 +619,16 @@ void ZentraDrumVoice::renderDcBlocked (Generator& generator, float* out, int n) 
         dcX1 = 0.0f;
         dcY1 = 0.0f;
         committedOutput = 0.0f;
-        return;
+        return true;
     }
 
     generator.processBlock (out, n);
     for (int i = 0; i < n; ++i)
     {
-        commitRenderedSample (dcBlock (out[i]));
+        commit (dcBlock (out[i]));
         out[i] = committedOutput;
     }
+    return false;
 }
 
 short ZentraDrumVoice::toSixteenBit (float committed) noexcept
@@ -581,54 +644,18 @@ void ZentraDrumVoice::commitRenderedSample (float x, short& out) noexcept
 
 void ZentraDrumVoice::commitRenderedSample (float x) noexcept
 {
-    if (! std::isfinite (x))
-        x = 0.0f;
-    else
-        x = x < -1.0f ? -1.0f : (x > 1.0f ? 1.0f : x);
-
-    if (crossfadeCounter > 0)
-    {
-        const float w = static_cast<float> (crossfadeCounter) / static_cast<float> (kCrossfadeLength);
-        --crossfadeCounter;
-        x = x * (1.0f - w) + w * crossfadeHeld;
-    }
-
-    committedOutput = x;
+    commit (x);
 }
 
 void ZentraDrumVoice::runWatchdog (short s) noexcept
 {
-    if (! triggeredSinceReset || triggerPending || crossfadeCounter > 0)
-    {
-        watchdogRepeatCount = 0;
-        return;
-    }
+    if (countWatchdog (s))
+        fireWatchdog();
+}
 
-    if (samplesSinceTrigger <= kWatchdogArmSamples - 1)
-    {
-        ++samplesSinceTrigger;
-        watchdogRepeatCount = 0;
-        return;
-    }
-
-    if (s == 0)
-    {
-        watchdogRepeatCount = 0;
-        watchdogLastSample = 0;
-        return;
-    }
-
-    if (s != watchdogLastSample)
-    {
-        watchdogLastSample = s;
-        watchdogRepeatCount = 1;
-        return;
-    }
-
-    if (++watchdogRepeatCount < kWatchdogRepeatLimit)
-        return;
-
-    // Re-initialise the frozen generator and fade from the last sample.
+// Re-initialises the frozen generator and fades from the last sample.
+void ZentraDrumVoice::fireWatchdog() noexcept
+{
     resetFixedPointGenerator();
     if (hasPatch)
         applyPatch (storedPatch);

@@ -18,6 +18,7 @@
 #include "ZentraFixedPointDrums.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 namespace brevanto::zentradrums
@@ -50,10 +51,12 @@ public:
     void processInternalSample (short& out) noexcept;
     // Renders and commits n samples into out, exactly as n calls of
     // processInternalSample(); a pending trigger starts with the first.
-    void renderInternalSamples (float* out, int n) noexcept;
+    // Returns true when the voice knew, without rendering, that every sample
+    // of the run is 0 (a silent generator); false says nothing.
+    bool renderInternalSamples (float* out, int n) noexcept;
     // The same with the shared noise taken from a lane reserved for the run
     // (see zentra::NoiseLane).
-    void renderInternalSamples (float* out, int n, zentra::NoiseLane& noise) noexcept;
+    bool renderInternalSamples (float* out, int n, zentra::NoiseLane& noise) noexcept;
     // Values of the shared noise this voice draws per sample with its
     // present type and patch: 0 or 1. A run keeps it unless the watchdog
     // re-initialises the generator.
@@ -118,16 +121,81 @@ private:
     template <typename Noise>
     float processFixedPointSample (Noise& noise) noexcept;
     template <typename Noise>
-    void renderRun (float* out, int n, Noise& noise) noexcept;
+    bool renderRun (float* out, int n, Noise& noise) noexcept;
     template <typename Noise>
-    void renderFixedPointRun (float* out, int n, Noise& noise) noexcept;
-    bool fixedPointQuiet() const noexcept;
+    bool renderFixedPointRun (float* out, int n, Noise& noise) noexcept;
+    bool fixedPointSteady (std::int16_t& sample) const noexcept;
     template <typename Noise>
-    void passFixedPointQuiet (int n, Noise& noise) noexcept;
+    void passFixedPointSteady (int n, Noise& noise) noexcept;
+    void countSteadyRun (std::int16_t s, int n) noexcept;
+    std::int16_t withVelocity (std::int16_t sample) const noexcept;
     void runWatchdog (short s) noexcept;
-    float dcBlock (float x) noexcept;
+    void fireWatchdog() noexcept;
+
+    // The output DC blocker: y = (x - previous x) + 0.999542 previous y,
+    // with tiny results made exactly 0.
+    float dcBlock (float x) noexcept
+    {
+        float y = (x - dcX1) + 0.999542f * dcY1;
+        dcX1 = x;
+        if (std::fabs (y) < 1.0e-20f)
+            y = 0.0f;
+        dcY1 = y;
+        return y;
+    }
+
+    // Non-finite to 0, limit to [-1, 1], crossfade, store.
+    void commit (float x) noexcept
+    {
+        if (! std::isfinite (x))
+            x = 0.0f;
+        else
+            x = x < -1.0f ? -1.0f : (x > 1.0f ? 1.0f : x);
+
+        if (crossfadeCounter > 0)
+        {
+            const float w = static_cast<float> (crossfadeCounter) / static_cast<float> (kCrossfadeLength);
+            --crossfadeCounter;
+            x = x * (1.0f - w) + w * crossfadeHeld;
+        }
+
+        committedOutput = x;
+    }
+
+    // The watchdog's count for one committed fixed-point sample; true when
+    // the generator has now frozen long enough to be re-initialised.
+    bool countWatchdog (short s) noexcept
+    {
+        if (! triggeredSinceReset || triggerPending || crossfadeCounter > 0)
+        {
+            watchdogRepeatCount = 0;
+            return false;
+        }
+        if (samplesSinceTrigger <= kWatchdogArmSamples - 1)
+        {
+            ++samplesSinceTrigger;
+            watchdogRepeatCount = 0;
+            return false;
+        }
+        if (s == 0)
+        {
+            watchdogRepeatCount = 0;
+            watchdogLastSample = 0;
+            return false;
+        }
+        if (s != watchdogLastSample)
+        {
+            watchdogLastSample = s;
+            watchdogRepeatCount = 1;
+            return false;
+        }
+        return ++watchdogRepeatCount >= kWatchdogRepeatLimit;
+    }
+
+    template <typename Noise>
+    void renderFixedPointRaw (std::int16_t* out, int n, Noise& noise) noexcept;
     template <typename Generator>
-    void renderDcBlocked (Generator& generator, float* out, int n) noexcept;
+    bool renderDcBlocked (Generator& generator, float* out, int n) noexcept;
 
     ZentraDrumVoiceType type;
     ZentraDrumPatch storedPatch;

@@ -247,6 +247,14 @@ struct Svf
             }
         }
 
+        return step<mode> (in, fc, dc, lp, bp);
+    }
+
+    // The filter step proper, with the coefficients in effect for it, on the
+    // given states; what Process does once the coefficients are settled.
+    template <SvfMode mode>
+    static std::int32_t step (std::int32_t in, std::int32_t fc, std::int32_t dc, std::int32_t& lp, std::int32_t& bp) noexcept
+    {
         lp = clampInt (addWrap (lp, mulWrap (fc, bp) >> 15), -32767, 32767);
         const std::int32_t hp = subWrap (subWrap (in, mulWrap (dc, bp) >> 15), lp);
         bp = clampInt (addWrap (bp, mulWrap (fc, hp) >> 15), -32767, 32767);

@@ -99,36 +99,27 @@ namespace
         return p.counter == 0 && p.state == 0;
     }
 
-    bool atRest (const Svf& f) noexcept
+    bool operator== (const DecayPulse& a, const DecayPulse& b) noexcept
     {
-        return f.lp == 0 && f.bp == 0;
+        return a.delay == b.delay && a.decay == b.decay && a.counter == b.counter && a.state == b.state && a.level == b.level;
     }
 
-    // A filter at rest fed zeros stays at rest; a pending change of its
-    // settings is taken up by its first step.
-    void passZeros (Svf& f) noexcept
+    bool operator== (const Svf& a, const Svf& b) noexcept
     {
-        if (f.dirty)
-            f.updateCoefficients();
+        return a.dirty == b.dirty && a.frequency == b.frequency && a.resonance == b.resonance && a.punch == b.punch
+               && a.f == b.f && a.damp == b.damp && a.lp == b.lp && a.bp == b.bp;
     }
 } // namespace
 
-bool FixedBassDrum::isQuiet() const noexcept
+bool FixedBassDrum::isSteady (std::int16_t& sample) const noexcept
 {
-    return spent (pulseA) && spent (pulseB) && spent (pitchPulse) && atRest (svf) && toneState == 0;
-}
-
-void FixedBassDrum::passQuiet (int count) noexcept
-{
-    if (count <= 0)
-        return;
-    // The first render sets the resonator to the resting pitch.
-    if (frequency != svf.frequency)
-    {
-        svf.dirty = true;
-        svf.frequency = toInt16 (frequency);
-    }
-    passZeros (svf);
+    if (! spent (pulseA) || ! spent (pulseB) || ! spent (pitchPulse))
+        return false;
+    // Steady when one more render leaves everything as it is.
+    FixedBassDrum next = *this;
+    sample = next.render();
+    return next.pulseA == pulseA && next.pulseB == pulseB && next.pitchPulse == pitchPulse && next.svf == svf
+           && next.frequency == frequency && next.toneCoefficient == toneCoefficient && next.toneState == toneState;
 }
 
 //==============================================================================
@@ -229,27 +220,50 @@ std::int16_t FixedSnareDrum::render (Noise& noise) noexcept
     return static_cast<std::int16_t> (clampInt (sum, -32767, 32767));
 }
 
-bool FixedSnareDrum::isQuiet() const noexcept
+bool FixedSnareDrum::isSteady (std::int16_t& sample) const noexcept
 {
-    return spent (pulseA) && spent (pulseB) && spent (pulseC) && spent (noisePulse) && atRest (bodySvf1)
-           && atRest (bodySvf2);
+    if (! spent (pulseA) || ! spent (pulseB) || ! spent (pulseC) || ! spent (noisePulse))
+        return false;
+    // With every pulse spent the body filters are fed zeros and the noise is
+    // scaled by zero; steady when one more step leaves the body filters as
+    // they are.
+    Svf body1 = bodySvf1, body2 = bodySvf2;
+    const std::int32_t b1 = body1.Process<SvfMode::BandPass> (0);
+    const std::int32_t b2 = body2.Process<SvfMode::BandPass> (0);
+    if (! (body1 == bodySvf1 && body2 == bodySvf2))
+        return false;
+    std::int32_t sum = mulWrap (b1, bodyGain1) >> 15;
+    sum = addWrap (sum, mulWrap (b2, bodyGain2) >> 15);
+    sample = static_cast<std::int16_t> (clampInt (sum, -32767, 32767));
+    return true;
 }
 
 template <typename Noise>
-void FixedSnareDrum::passQuiet (int count, Noise& noise) noexcept
+void FixedSnareDrum::passSteady (int count, Noise& noise) noexcept
 {
     if (count <= 0)
         return;
-    passZeros (bodySvf1);
-    passZeros (bodySvf2);
+    if (noiseSvf.punch != 0)
+    {
+        for (int i = 0; i < count; ++i)
+            noiseSvf.Process<SvfMode::BandPass> (noise.next());
+        return;
+    }
+
+    // Without punch the coefficients are those of the first step throughout.
+    if (noiseSvf.dirty)
+        noiseSvf.updateCoefficients();
+    std::int32_t lp = noiseSvf.lp, bp = noiseSvf.bp;
     for (int i = 0; i < count; ++i)
-        noiseSvf.Process<SvfMode::BandPass> (noise.next());
+        Svf::step<SvfMode::BandPass> (noise.next(), noiseSvf.f, noiseSvf.damp, lp, bp);
+    noiseSvf.lp = lp;
+    noiseSvf.bp = bp;
 }
 
 template std::int16_t FixedSnareDrum::render (SharedNoise&) noexcept;
 template std::int16_t FixedSnareDrum::render (NoiseLane&) noexcept;
-template void FixedSnareDrum::passQuiet (int, SharedNoise&) noexcept;
-template void FixedSnareDrum::passQuiet (int, NoiseLane&) noexcept;
+template void FixedSnareDrum::passSteady (int, SharedNoise&) noexcept;
+template void FixedSnareDrum::passSteady (int, NoiseLane&) noexcept;
 
 //==============================================================================
 void FixedHiHat::reset() noexcept
@@ -264,7 +278,7 @@ void FixedHiHat::trigger() noexcept
     vcaPulse.trigger (491520);
 }
 
-std::int16_t FixedHiHat::render() noexcept
+std::int32_t FixedHiHat::nextOscillatorSum() noexcept
 {
     std::int32_t high = 0;
     for (std::size_t i = 0; i < phases.size(); ++i)
@@ -273,7 +287,12 @@ std::int16_t FixedHiHat::render() noexcept
         if ((phases[i] & 0x80000000u) != 0)
             ++high;
     }
-    const std::int32_t q = 4096 * high;
+    return 4096 * high;
+}
+
+std::int16_t FixedHiHat::render() noexcept
+{
+    const std::int32_t q = nextOscillatorSum();
 
     const std::int32_t band1 = bandSvf.Process<SvfMode::BandPass> (q);
     const std::int32_t band2 = bandSvf.Process<SvfMode::BandPass> (q);
@@ -287,29 +306,49 @@ std::int16_t FixedHiHat::render() noexcept
     return static_cast<std::int16_t> (clampInt (mulWrap (2, addWrap (high1, high2)), -32767, 32767));
 }
 
-bool FixedHiHat::isQuiet() const noexcept
+bool FixedHiHat::isSteady (std::int16_t& sample) const noexcept
 {
-    return spent (vcaPulse) && atRest (highSvf);
+    if (! spent (vcaPulse))
+        return false;
+    // With the pulse spent the output filter is fed zeros; steady when one
+    // sample's two steps leave it as it is.
+    Svf high = highSvf;
+    const std::int32_t high1 = high.Process<SvfMode::HighPass> (0);
+    const std::int32_t high2 = high.Process<SvfMode::HighPass> (0);
+    if (! (high == highSvf))
+        return false;
+    sample = static_cast<std::int16_t> (clampInt (mulWrap (2, addWrap (high1, high2)), -32767, 32767));
+    return true;
 }
 
-void FixedHiHat::passQuiet (int count) noexcept
+void FixedHiHat::passSteady (int count) noexcept
 {
     if (count <= 0)
         return;
-    passZeros (highSvf);
+    if (bandSvf.punch != 0)
+    {
+        for (int n = 0; n < count; ++n)
+        {
+            const std::int32_t q = nextOscillatorSum();
+            bandSvf.Process<SvfMode::BandPass> (q);
+            bandSvf.Process<SvfMode::BandPass> (q);
+        }
+        return;
+    }
+
+    // Without punch the coefficients are those of the first step throughout.
+    if (bandSvf.dirty)
+        bandSvf.updateCoefficients();
+    const std::int32_t fc = bandSvf.f, dc = bandSvf.damp;
+    std::int32_t lp = bandSvf.lp, bp = bandSvf.bp;
     for (int n = 0; n < count; ++n)
     {
-        std::int32_t high = 0;
-        for (std::size_t i = 0; i < phases.size(); ++i)
-        {
-            phases[i] += kIncrements[i];
-            if ((phases[i] & 0x80000000u) != 0)
-                ++high;
-        }
-        const std::int32_t q = 4096 * high;
-        bandSvf.Process<SvfMode::BandPass> (q);
-        bandSvf.Process<SvfMode::BandPass> (q);
+        const std::int32_t q = nextOscillatorSum();
+        Svf::step<SvfMode::BandPass> (q, fc, dc, lp, bp);
+        Svf::step<SvfMode::BandPass> (q, fc, dc, lp, bp);
     }
+    bandSvf.lp = lp;
+    bandSvf.bp = bp;
 }
 
 //==============================================================================
@@ -461,21 +500,23 @@ std::int16_t FixedFmDrum::render (Noise& noiseSource) noexcept
     return previousSample;
 }
 
-bool FixedFmDrum::isQuiet() const noexcept
+bool FixedFmDrum::isSteady (std::int16_t& sample) const noexcept
 {
     constexpr std::uint32_t kRunOut = 0xFFFFFFFFu;
     // With every envelope run out the amplitude factor is that of the
-    // envelope's end, which must silence the sine, and the overdrive must
-    // keep silence silent.
-    return ! triggerPending && fmEnvelopePhase == kRunOut && auxEnvelopePhase == kRunOut && ampEnvelopePhase == kRunOut
-           && previousSample == 0 && 65535 - envelopeValue (kRunOut) == 0 && toInt16 (overdriven (0)) == 0;
+    // envelope's end, which must silence the sine; each sample is then the
+    // overdrive of silence, and the pitch stays put once the last sample is
+    // that too.
+    if (triggerPending || fmEnvelopePhase != kRunOut || auxEnvelopePhase != kRunOut || ampEnvelopePhase != kRunOut
+        || 65535 - envelopeValue (kRunOut) != 0)
+        return false;
+    sample = toInt16 (overdriven (0));
+    return previousSample == sample;
 }
 
 template <typename Noise>
-void FixedFmDrum::passQuiet (int count, Noise& noiseSource) noexcept
+void FixedFmDrum::passSteady (int count, Noise& noiseSource) noexcept
 {
-    if (count <= 0)
-        return;
     // The envelopes stay run out and the pitch stays where it is, so the
     // phase advances by the same increment every sample.
     phase += static_cast<std::uint32_t> (count) * phaseIncrementFor (nextPitch());
@@ -485,7 +526,39 @@ void FixedFmDrum::passQuiet (int count, Noise& noiseSource) noexcept
 
 template std::int16_t FixedFmDrum::render (SharedNoise&) noexcept;
 template std::int16_t FixedFmDrum::render (NoiseLane&) noexcept;
-template void FixedFmDrum::passQuiet (int, SharedNoise&) noexcept;
-template void FixedFmDrum::passQuiet (int, NoiseLane&) noexcept;
+template void FixedFmDrum::passSteady (int, SharedNoise&) noexcept;
+template void FixedFmDrum::passSteady (int, NoiseLane&) noexcept;
+
+//==============================================================================
+void FixedBassDrum::renderRun (std::int16_t* out, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        out[i] = render();
+}
+
+template <typename Noise>
+void FixedSnareDrum::renderRun (std::int16_t* out, int n, Noise& noise) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        out[i] = render (noise);
+}
+
+void FixedHiHat::renderRun (std::int16_t* out, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        out[i] = render();
+}
+
+template <typename Noise>
+void FixedFmDrum::renderRun (std::int16_t* out, int n, Noise& noiseSource) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        out[i] = render (noiseSource);
+}
+
+template void FixedSnareDrum::renderRun (std::int16_t*, int, SharedNoise&) noexcept;
+template void FixedSnareDrum::renderRun (std::int16_t*, int, NoiseLane&) noexcept;
+template void FixedFmDrum::renderRun (std::int16_t*, int, SharedNoise&) noexcept;
+template void FixedFmDrum::renderRun (std::int16_t*, int, NoiseLane&) noexcept;
 
 } // namespace zentra

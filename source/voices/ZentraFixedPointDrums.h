@@ -37,12 +37,13 @@ struct FixedBassDrum
     void applyPatch (const PatchWords& w, bool halfMode) noexcept;
     void trigger() noexcept;
     std::int16_t render() noexcept;
+    // n renders into out.
+    void renderRun (std::int16_t* out, int n) noexcept;
 
-    // True when every render gives 0 until the next trigger: all pulses
-    // spent and the filters at rest.
-    bool isQuiet() const noexcept;
-    // What count renders do to a quiet drum.
-    void passQuiet (int count) noexcept;
+    // True when every render until the next trigger or patch gives the same
+    // sample (stored in sample) and leaves the drum as it is: all pulses spent
+    // and the filters resting at a fixed point, which need not be 0.
+    bool isSteady (std::int16_t& sample) const noexcept;
 };
 
 //==============================================================================
@@ -78,13 +79,17 @@ struct FixedSnareDrum
     template <typename Noise>
     std::int16_t render (Noise& noise) noexcept;
     std::int16_t render() noexcept;
-
-    // True when every render gives 0 until the next trigger: all pulses
-    // spent and the body filters at rest. The noise filter keeps running.
-    bool isQuiet() const noexcept;
-    // What count renders do to a quiet drum (count noise values drawn).
+    // n renders into out.
     template <typename Noise>
-    void passQuiet (int count, Noise& noise) noexcept;
+    void renderRun (std::int16_t* out, int n, Noise& noise) noexcept;
+
+    // True when every render until the next trigger or patch gives the same
+    // sample (stored in sample): all pulses spent and the body filters resting
+    // at a fixed point. Only the noise filter keeps running.
+    bool isSteady (std::int16_t& sample) const noexcept;
+    // What count renders do to a steady drum (count noise values drawn).
+    template <typename Noise>
+    void passSteady (int count, Noise& noise) noexcept;
 };
 
 //==============================================================================
@@ -103,12 +108,19 @@ struct FixedHiHat
     void reset() noexcept;
     void trigger() noexcept;
     std::int16_t render() noexcept;
+    // n renders into out.
+    void renderRun (std::int16_t* out, int n) noexcept;
 
-    // True when every render gives 0 until the next trigger: the pulse spent
-    // and the output filter at rest. The oscillators and the band-pass keep running.
-    bool isQuiet() const noexcept;
-    // What count renders do to a quiet hi-hat.
-    void passQuiet (int count) noexcept;
+    // True when every render until the next trigger gives the same sample
+    // (stored in sample): the pulse spent and the output filter resting at a
+    // fixed point. The oscillators and the band-pass keep running.
+    bool isSteady (std::int16_t& sample) const noexcept;
+    // What count renders do to a steady hi-hat.
+    void passSteady (int count) noexcept;
+
+private:
+    // Advances the six square oscillators: 4096 for each in its upper half.
+    std::int32_t nextOscillatorSum() noexcept;
 };
 
 //==============================================================================
@@ -158,14 +170,18 @@ struct FixedFmDrum
     template <typename Noise>
     std::int16_t render (Noise& noiseSource) noexcept;
     std::int16_t render() noexcept;
+    // n renders into out.
+    template <typename Noise>
+    void renderRun (std::int16_t* out, int n, Noise& noiseSource) noexcept;
 
-    // True when every render gives 0 until the next trigger: the envelopes
-    // run out and the last sample 0. The oscillator keeps running.
-    bool isQuiet() const noexcept;
-    // What count renders do to a quiet drum (count noise values drawn when
+    // True when every render until the next trigger gives the same sample
+    // (stored in sample): the envelopes run out to silence, and the last
+    // sample is what silence gives. The oscillator keeps running.
+    bool isSteady (std::int16_t& sample) const noexcept;
+    // What count renders do to a steady drum (count noise values drawn when
     // the noise amount is not 0).
     template <typename Noise>
-    void passQuiet (int count, Noise& noiseSource) noexcept;
+    void passSteady (int count, Noise& noiseSource) noexcept;
 
 private:
     // The oscillator's pitch for the next sample from the envelopes and the

@@ -19,6 +19,19 @@ using namespace zentra_test;
 namespace
 {
     std::uint32_t runLengthState = 1;
+    // Runs a voice called silent that held a sample other than 0.
+    int falselySilentRuns = 0;
+
+    void checkSilent (bool silent, const float* samples, int n)
+    {
+        if (silent)
+            for (int i = 0; i < n; ++i)
+                if (samples[i] != 0.0f)
+                {
+                    ++falselySilentRuns;
+                    return;
+                }
+    }
 
     // Every voice across the whole span, in runs of 1 to 97 samples.
     void renderVoiceByVoiceInRuns (ZentraDrumVoice* voices, int numVoices, int numSamples, float* const* out)
@@ -28,7 +41,7 @@ namespace
             {
                 runLengthState = runLengthState * 1664525u + 1013904223u;
                 const int run = std::min (numSamples - done, 1 + static_cast<int> ((runLengthState >> 8) % 97u));
-                voices[k].renderInternalSamples (out[k] + done, run);
+                checkSilent (voices[k].renderInternalSamples (out[k] + done, run), out[k] + done, run);
                 done += run;
             }
     }
@@ -56,7 +69,7 @@ namespace
             if (noise.begin (group, numVoices, run))
             {
                 for (int k = 0; k < numVoices; ++k)
-                    voices[k].renderInternalSamples (out[k] + done, run, noise.lane (k));
+                    checkSilent (voices[k].renderInternalSamples (out[k] + done, run, noise.lane (k)), out[k] + done, run);
             }
             else
             {
@@ -84,6 +97,8 @@ namespace
             }
         }
         EXPECT_EQ (expected.noiseState, actual.noiseState) << name << ": shared noise";
+        EXPECT_EQ (falselySilentRuns, 0) << name << ": runs called silent held other samples";
+        falselySilentRuns = 0;
         for (int k = 0; k < 3; ++k)
             EXPECT_TRUE (expected.frames[k] == actual.frames[k]) << name << " voice " << k << ": frame state";
     }
@@ -258,7 +273,7 @@ TEST (ZentraDrumVoiceRuns, QuietRunsKeepTheWatchdogsBookkeeping)
     // A bass drum held at a constant sample until the watchdog is armed and
     // counting, then let go silent: whether the silent samples come one at
     // a time or in skipped runs, the watchdog ends in the same state.
-    FrameState states[2];
+    FrameState states[2], afterCrossfade[2];
     for (int pass = 0; pass < 2; ++pass)
     {
         ZentraDrumVoice voice (ClassicBassDrum);
@@ -293,10 +308,17 @@ TEST (ZentraDrumVoiceRuns, QuietRunsKeepTheWatchdogsBookkeeping)
         ASSERT_NE (voice.getWatchdogLastSample(), 0);
         ASSERT_GT (voice.getWatchdogRepeatCount(), 0);
 
+        // A crossfade holds the count at 0 until its last sample.
+        voice.startCrossfade (0.5f);
+        renderSamples (300);
+        afterCrossfade[pass] = FrameState::of (voice);
+
         bd.toneState = 0;
         renderSamples (100000); // the DC blocker settles, then the runs are skipped
         states[pass] = FrameState::of (voice);
     }
+    EXPECT_TRUE (afterCrossfade[0] == afterCrossfade[1]);
+    EXPECT_GT (afterCrossfade[1].watchdogRepeatCount, 0);
     EXPECT_TRUE (states[0] == states[1]);
     EXPECT_EQ (states[1].watchdogLastSample, 0);
 }

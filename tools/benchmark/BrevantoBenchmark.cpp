@@ -1,7 +1,7 @@
 // brevanto-benchmark: render cost of the plug-in and of its sound generators.
 //
-//   brevanto-benchmark [--quick] [--rounds N] [--only default|kits] [--rate HZ]... [--block N]...
-//                      [--plugin <bundle.vst3>]...
+//   brevanto-benchmark [--quick] [--rounds N] [--seconds S] [--only default|idle|kits] [--rate HZ]...
+//                      [--block N]... [--plugin <bundle.vst3>]...
 //
 // The processor is measured as a host runs it: each --plugin bundle is loaded
 // through a minimal VST3 host, a fresh instance per measurement, so builds (or
@@ -413,9 +413,10 @@ namespace
 
     int usage()
     {
-        std::fprintf (stderr, "usage: brevanto-benchmark [--quick] [--rounds N] [--only default|kits] [--rate HZ]...\n"
+        std::fprintf (stderr, "usage: brevanto-benchmark [--quick] [--rounds N] [--seconds S] [--only default|idle|kits] [--rate HZ]...\n"
                               "                          [--block N]... [--plugin <bundle.vst3>]...\n"
-                              "  --only default: the default kit and idle; --only kits: the full kits\n"
+                              "  --only default: the default kit and idle; --only idle: idle alone (for profiles); --only kits: the full kits\n"
+                              "  --seconds: audio measured per run (6 s for the default kit, 3 s for full kits)\n"
                               "  --rate, --block: measure these instead of 44.1, 48 and 96 kHz and 32, 64 and 512 samples\n");
         return 2;
     }
@@ -426,6 +427,7 @@ int main (int argc, char** argv)
     bool quick = false;
     int rounds = 3;
     std::string only;
+    double measuredSeconds = 0.0;
     std::vector<double> rates, defaultRates = { 44100.0, 48000.0, 96000.0 };
     std::vector<int> blocks, defaultBlocks = { 32, 64, 512 };
     std::vector<std::string> bundles;
@@ -438,11 +440,15 @@ int main (int argc, char** argv)
             rounds = std::max (1, std::atoi (argv[++i]));
         else if (arg == "--plugin" && i + 1 < argc)
             bundles.push_back (argv[++i]);
+        else if (arg == "--seconds" && i + 1 < argc && std::atof (argv[i + 1]) > 0.0)
+            measuredSeconds = std::atof (argv[++i]);
         else if (arg == "--rate" && i + 1 < argc && std::atof (argv[i + 1]) > 0.0)
             rates.push_back (std::atof (argv[++i]));
         else if (arg == "--block" && i + 1 < argc && std::atoi (argv[i + 1]) > 0)
             blocks.push_back (std::atoi (argv[++i]));
-        else if (arg == "--only" && i + 1 < argc && (std::string (argv[i + 1]) == "default" || std::string (argv[i + 1]) == "kits"))
+        else if (arg == "--only" && i + 1 < argc
+                 && (std::string (argv[i + 1]) == "default" || std::string (argv[i + 1]) == "idle"
+                     || std::string (argv[i + 1]) == "kits"))
             only = argv[++i];
         else
             return usage();
@@ -451,8 +457,9 @@ int main (int argc, char** argv)
         rates = defaultRates;
     if (blocks.empty())
         blocks = defaultBlocks;
+    const bool idleOnly = only == "idle";
     const bool defaultKit = only != "kits";
-    const bool fullKits = only != "default";
+    const bool fullKits = only.empty() || only == "kits";
     if (quick)
         rounds = 1;
     if (bundles.empty())
@@ -479,8 +486,8 @@ int main (int argc, char** argv)
         targets.push_back ({ path, std::move (bundle) });
     }
     const size_t numTargets = targets.size();
-    const double seconds = quick ? 0.25 : 6.0;
-    const double kitSeconds = quick ? 0.25 : 3.0;
+    const double seconds = measuredSeconds > 0.0 ? measuredSeconds : (quick ? 0.25 : 6.0);
+    const double kitSeconds = measuredSeconds > 0.0 ? measuredSeconds : (quick ? 0.25 : 3.0);
 
     std::printf ("Plug-ins (CPU time of the rendering thread as a real-time factor, median of %d round%s):\n", rounds,
                  rounds == 1 ? "" : "s");
@@ -488,7 +495,19 @@ int main (int argc, char** argv)
 
     const size_t last = numTargets - 1;
     const double generatorSeconds = quick ? 0.1 : 2.0;
-    if (defaultKit)
+    if (idleOnly)
+    {
+        std::vector<Scenario> scenarios;
+        for (const double rate : rates)
+            for (const int block : blocks)
+                scenarios.push_back ({ rate, block, -1, true, seconds });
+        const auto results = measureAll (targets, scenarios, rounds);
+        std::printf ("\nIdle: no notes, every voice rung out\n");
+        printHead ("rate block", targets, false, false, nullptr);
+        for (size_t s = 0; s < scenarios.size(); ++s)
+            printRow (rateAndBlock (scenarios[s]), results[s], numTargets, false, false);
+    }
+    else if (defaultKit)
     {
         // Default kit and idle at every rate and block size.
         std::vector<Scenario> scenarios;
