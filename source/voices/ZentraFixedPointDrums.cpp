@@ -1,5 +1,7 @@
 #include "ZentraFixedPointDrums.h"
 
+#include <emmintrin.h>
+
 namespace zentra
 {
 namespace
@@ -290,10 +292,65 @@ std::int32_t FixedHiHat::nextOscillatorSum() noexcept
     return 4096 * high;
 }
 
+namespace
+{
+    // The six square oscillators of a hi-hat held in two SSE registers for a
+    // run: four in the first, two in the second (whose other two lanes stay
+    // at 0 and add 0, so they are never in their upper half).
+    class SquareBank
+    {
+    public:
+        explicit SquareBank (const std::array<std::uint32_t, 6>& phases) noexcept
+            : low (load4 (phases.data())),
+              high (_mm_setr_epi32 (asInt (phases[4]), asInt (phases[5]), 0, 0)),
+              lowStep (load4 (FixedHiHat::kIncrements)),
+              highStep (_mm_setr_epi32 (asInt (FixedHiHat::kIncrements[4]), asInt (FixedHiHat::kIncrements[5]), 0, 0))
+        {
+        }
+
+        // Advances every oscillator: 4096 for each in its upper half.
+        std::int32_t next() noexcept
+        {
+            low = _mm_add_epi32 (low, lowStep);
+            high = _mm_add_epi32 (high, highStep);
+            const int upper = _mm_movemask_ps (_mm_castsi128_ps (low)) | (_mm_movemask_ps (_mm_castsi128_ps (high)) << 4);
+            return 4096 * kBitsSet[upper];
+        }
+
+        void storeTo (std::array<std::uint32_t, 6>& phases) const noexcept
+        {
+            alignas (16) std::uint32_t lanes[8];
+            _mm_store_si128 (reinterpret_cast<__m128i*> (lanes), low);
+            _mm_store_si128 (reinterpret_cast<__m128i*> (lanes + 4), high);
+            for (std::size_t i = 0; i < phases.size(); ++i)
+                phases[i] = lanes[i];
+        }
+
+    private:
+        static int asInt (std::uint32_t v) noexcept { return static_cast<int> (v); }
+        static __m128i load4 (const std::uint32_t* p) noexcept
+        {
+            return _mm_setr_epi32 (asInt (p[0]), asInt (p[1]), asInt (p[2]), asInt (p[3]));
+        }
+
+        // Bits set in each 6-bit number.
+        static constexpr std::uint8_t kBitsSet[64] = { 0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4,
+                                                       1, 2, 2, 3, 2, 3, 3, 4, 2, 3, 3, 4, 3, 4, 4, 5,
+                                                       1, 2, 2, 3, 2, 3, 3, 4, 2, 3, 3, 4, 3, 4, 4, 5,
+                                                       2, 3, 3, 4, 3, 4, 4, 5, 3, 4, 4, 5, 4, 5, 5, 6 };
+
+        __m128i low, high;
+        const __m128i lowStep, highStep;
+    };
+} // namespace
+
 std::int16_t FixedHiHat::render() noexcept
 {
-    const std::int32_t q = nextOscillatorSum();
+    return renderFrom (nextOscillatorSum());
+}
 
+inline std::int16_t FixedHiHat::renderFrom (std::int32_t q) noexcept
+{
     const std::int32_t band1 = bandSvf.Process<SvfMode::BandPass> (q);
     const std::int32_t band2 = bandSvf.Process<SvfMode::BandPass> (q);
     const std::int32_t r = clampInt (addWrap (band1, band2), 0, 32767);
@@ -325,14 +382,16 @@ void FixedHiHat::passSteady (int count) noexcept
 {
     if (count <= 0)
         return;
+    SquareBank bank (phases);
     if (bandSvf.punch != 0)
     {
         for (int n = 0; n < count; ++n)
         {
-            const std::int32_t q = nextOscillatorSum();
+            const std::int32_t q = bank.next();
             bandSvf.Process<SvfMode::BandPass> (q);
             bandSvf.Process<SvfMode::BandPass> (q);
         }
+        bank.storeTo (phases);
         return;
     }
 
@@ -343,12 +402,13 @@ void FixedHiHat::passSteady (int count) noexcept
     std::int32_t lp = bandSvf.lp, bp = bandSvf.bp;
     for (int n = 0; n < count; ++n)
     {
-        const std::int32_t q = nextOscillatorSum();
+        const std::int32_t q = bank.next();
         Svf::step<SvfMode::BandPass> (q, fc, dc, lp, bp);
         Svf::step<SvfMode::BandPass> (q, fc, dc, lp, bp);
     }
     bandSvf.lp = lp;
     bandSvf.bp = bp;
+    bank.storeTo (phases);
 }
 
 //==============================================================================
@@ -545,8 +605,10 @@ void FixedSnareDrum::renderRun (std::int16_t* out, int n, Noise& noise) noexcept
 
 void FixedHiHat::renderRun (std::int16_t* out, int n) noexcept
 {
+    SquareBank bank (phases);
     for (int i = 0; i < n; ++i)
-        out[i] = render();
+        out[i] = renderFrom (bank.next());
+    bank.storeTo (phases);
 }
 
 template <typename Noise>

@@ -121,6 +121,8 @@ struct FixedHiHat
 private:
     // Advances the six square oscillators: 4096 for each in its upper half.
     std::int32_t nextOscillatorSum() noexcept;
+    // One render from the oscillators' sum q.
+    std::int16_t renderFrom (std::int32_t q) noexcept;
 };
 
 //==============================================================================
