@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace brevanto
@@ -107,10 +108,17 @@ bool ParameterChangeGate::takeTransition (std::uint32_t frameSequence) noexcept
 //==============================================================================
 void ParameterFrame::prepare (const ParameterTable& table)
 {
-    values.resize ((size_t) table.size());
-    scratch.resize ((size_t) table.size());
-    for (int i = 0; i < table.size(); ++i)
-        values[(size_t) i] = table.ref (i).read();
+    const auto n = (size_t) table.size();
+    values.resize (n);
+    rawBits.resize (n);
+    scratch.resize (n);
+    for (size_t i = 0; i < n; ++i)
+    {
+        const auto& ref = table.ref ((int) i);
+        const float raw = ref.raw->load (std::memory_order_relaxed);
+        std::memcpy (&rawBits[i], &raw, sizeof (raw));
+        values[i] = ref.clean (raw);
+    }
 }
 
 bool ParameterFrame::refresh (const ParameterTable& table, const ParameterChangeGate& gate) noexcept
@@ -120,13 +128,33 @@ bool ParameterFrame::refresh (const ParameterTable& table, const ParameterChange
     if ((begun & 1u) != 0)
         return false;
 
+    const ParameterRef* const refs = n > 0 ? &table.ref (0) : nullptr;
+    std::uint32_t* const read = scratch.data();
+    const std::uint32_t* const held = rawBits.data();
+    std::uint32_t changed = 0;
     for (int i = 0; i < n; ++i)
-        scratch[(size_t) i] = table.ref (i).read();
+    {
+        const float raw = refs[i].raw->load (std::memory_order_relaxed);
+        std::uint32_t bits;
+        std::memcpy (&bits, &raw, sizeof (raw));
+        read[i] = bits;
+        changed |= bits ^ held[i];
+    }
 
     if (! gate.endRead (begun))
         return false;
 
-    values.swap (scratch);
+    // A value is cleaned from its raw value alone, so an unchanged raw value
+    // (to the bit) keeps its cleaned value.
+    for (int i = 0; changed != 0 && i < n; ++i)
+    {
+        if (read[i] == held[i])
+            continue;
+        rawBits[(size_t) i] = read[i];
+        float raw;
+        std::memcpy (&raw, &read[i], sizeof (raw));
+        values[(size_t) i] = refs[i].clean (raw);
+    }
     takenAt = begun;
     return true;
 }

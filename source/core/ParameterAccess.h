@@ -46,9 +46,11 @@ struct ParameterRef
 
     // The raw value, a non-finite one replaced by the default (or the start
     // of the range when that is not finite either), limited to the range.
-    float read() const noexcept
+    float read() const noexcept { return clean (raw->load (std::memory_order_relaxed)); }
+
+    // What read() makes of the raw value v.
+    float clean (float v) const noexcept
     {
-        float v = raw->load (std::memory_order_relaxed);
         if (! std::isfinite (v))
             v = std::isfinite (defaultValue) ? defaultValue : start;
         return v < start ? start : (v > end ? end : v);
@@ -146,7 +148,10 @@ public:
 
 private:
     std::vector<float> values;
-    std::vector<float> scratch;
+    // The raw values the present values were cleaned from, and the raw
+    // values being read: only those that differ are cleaned again.
+    std::vector<std::uint32_t> rawBits;
+    std::vector<std::uint32_t> scratch;
     std::uint32_t takenAt = 0;
 };
 
