@@ -260,7 +260,31 @@ float BrevantoDigitalPlusDrumVoice::process() noexcept
 
 void BrevantoDigitalPlusDrumVoice::processBlock (float* out, int n) noexcept
 {
-    if (active && kind != BrevantoDigitalPlusDrumKind::Kick)
+    if (active && kind == BrevantoDigitalPlusDrumKind::Kick)
+    {
+        // The kick feeds each sample back into the next, so it goes sample
+        // by sample, as process() does; only the snare's and hat's states,
+        // which the kick leaves alone, are flushed once instead of after
+        // every sample (flushing is idempotent).
+        flushSnareState();
+        flushHatState();
+        int i = 0;
+        while (i < n && active)
+        {
+            const float sample = processKick();
+            if (! std::isfinite (sample))
+            {
+                stop();
+                out[i++] = 0.0f;
+                break;
+            }
+            flushKickState();
+            out[i++] = dsp::clampf (sample, -1.0f, 1.0f);
+        }
+        out += i;
+        n -= i;
+    }
+    else if (active)
     {
         // process() flushes every kind's state after each sample; the other
         // kinds' states do not change while this one plays, and flushing is
