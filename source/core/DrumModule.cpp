@@ -133,6 +133,14 @@ void DrumModule::updateModulation (const ParameterFrame& frame, double bpm, int 
         {
             BrevantoLfoSettings settings;
             settings.enable = param (VoiceRole::LfoEnable);
+            if (! (settings.enable >= 0.5f))
+            {
+                // A switched-off LFO gives nothing and starts afresh when
+                // switched on: what runLfoSlice makes of it, without the
+                // other settings.
+                lfos[(size_t) v].active = false;
+                continue;
+            }
             settings.rate = param (VoiceRole::LfoRate);
             settings.depth = param (VoiceRole::LfoDepth);
             settings.shape = truncateToInt (param (VoiceRole::LfoShape));

@@ -10,17 +10,6 @@
 namespace brevanto
 {
 
-int truncateToInt (float v) noexcept
-{
-    if (! std::isfinite (v))
-        return 0;
-    if (v >= 2147483520.0f)
-        return std::numeric_limits<int>::max();
-    if (v <= -2147483648.0f)
-        return std::numeric_limits<int>::min();
-    return static_cast<int> (v);
-}
-
 ParameterRef ParameterRef::to (const juce::RangedAudioParameter& parameter, const std::atomic<float>* raw) noexcept
 {
     const auto& range = parameter.getNormalisableRange();

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,7 +26,16 @@ namespace brevanto
 
 // Float to int truncating toward zero, with non-finite values giving 0 and
 // out-of-range values limited to the int range.
-int truncateToInt (float v) noexcept;
+inline int truncateToInt (float v) noexcept
+{
+    if (! std::isfinite (v))
+        return 0;
+    if (v >= 2147483520.0f)
+        return std::numeric_limits<int>::max();
+    if (v <= -2147483648.0f)
+        return std::numeric_limits<int>::min();
+    return static_cast<int> (v);
+}
 
 // A parameter's raw (unnormalised) value by identifier, on the message thread.
 // A value that is not finite reads as the parameter's default and every value
