@@ -53,7 +53,13 @@ while [ "$run" -le "$RUNS" ]; do
         echo "stress-tsan: run $run failed" >&2
         failed=1
     fi
-    grep -E "editor cycles|SKIPPED|FAILED|Failure" "$log" || true
+    grep -E "editor cycles|SKIPPED|FAILED|Failure|DEADLYSIGNAL" "$log" || true
+    # exitcode=0 above keeps reports from failing a run, so a run that died
+    # (a signal inside the sanitizer exits 0 too) is told by gtest's summary.
+    if ! grep -q "^\[  PASSED  \]" "$log" || grep -q "ThreadSanitizer:DEADLYSIGNAL" "$log"; then
+        echo "stress-tsan: run $run did not finish its tests" >&2
+        failed=1
+    fi
     if grep -q "\[  SKIPPED \]" "$log"; then
         skipped=1
     fi

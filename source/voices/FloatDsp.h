@@ -15,8 +15,12 @@ namespace brevanto::zentradrums::dsp
 // sequence; the loader picks the build that fits the CPU, so the library still
 // runs on any x86-64. Both builds compute the same values: rounding down is
 // exact, and nothing is contracted into fused multiply-adds. The sanitized
-// test build leaves the second build out, so the tests run both.
-#if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__) && ! BREVANTO_NO_ROUNDING_CLONES
+// test build leaves the second build out, so the tests run both. A
+// ThreadSanitizer build leaves it out too: the loader runs the build picker
+// while it is still relocating the library, and the instrumented picker would
+// call into the sanitizer runtime through a table not yet filled in.
+#if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__) && ! BREVANTO_NO_ROUNDING_CLONES \
+    && ! defined(__SANITIZE_THREAD__)
  #define BREVANTO_ROUNDING_CLONES __attribute__ ((target_clones ("sse4.1", "default")))
 #else
  #define BREVANTO_ROUNDING_CLONES
