@@ -119,7 +119,7 @@ TEST (ResourceTable, NamesFilesAndBytesInTableOrder)
 TEST (ResourceTable, LookupIsByNameHash)
 {
     // Names outside the table give nothing.
-    for (const char* unknown : { "", "DDIN_ttf", "brevanto_x2_merged", "BinaryData", "logodelvanne_svg " })
+    for (const char* unknown : { "", "SomeFont_ttf", "brevanto_x2_merged", "BinaryData", "logodelvanne_svg " })
     {
         int size = 123;
         EXPECT_EQ (BinaryData::getNamedResource (unknown, size), nullptr) << unknown;
