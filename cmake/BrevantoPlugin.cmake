@@ -8,6 +8,7 @@ set(BREVANTO_JUCE_DEFINITIONS
     JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
 
 set(BREVANTO_SOURCE_DIR "${CMAKE_CURRENT_LIST_DIR}/../source")
+set(BREVANTO_PLUGIN_EXPORTS_MAP "${CMAKE_CURRENT_LIST_DIR}/plugin-exports.map")
 
 # JUCE's own module sources are third-party code: their warnings are not ours
 # to fix, so they are compiled without any. Source properties belong to a
@@ -95,6 +96,8 @@ function(brevanto_add_plugin target)
     set_property(SOURCE "${modules_dir}/juce_audio_plugin_client/juce_audio_plugin_client_utils.cpp"
                  APPEND PROPERTY COMPILE_OPTIONS -w)
     target_compile_options(${target}_VST3 PRIVATE -w)
+    target_link_options(${target}_VST3 PRIVATE "-Wl,--version-script=${BREVANTO_PLUGIN_EXPORTS_MAP}")
+    set_property(TARGET ${target}_VST3 APPEND PROPERTY LINK_DEPENDS "${BREVANTO_PLUGIN_EXPORTS_MAP}")
 
     add_dependencies(brevanto_plugins ${target}_VST3)
 

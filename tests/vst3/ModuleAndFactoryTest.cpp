@@ -56,6 +56,21 @@ TEST (Vst3Module, ExportsTheLogFunctions)
         EXPECT_NE (dlsym (m.handle, symbol), nullptr) << symbol;
 }
 
+// Nothing else is: the sound generators (with the loader-time pickers of their
+// second builds), the embedded resources and the processor stay local, so a
+// host defining the same names neither takes over the plug-in's calls nor has
+// its own taken over.
+TEST (Vst3Module, ExportsNothingOfItsInternals)
+{
+    auto& m = loadedModule();
+    for (const char* symbol : { "_ZN8brevanto11zentradrums20BrevantoTomDrumVoice12processSliceEPfi",
+                                "_ZN8brevanto11zentradrums28BrevantoDigitalPlusDrumVoice17processSnareSliceEPfi",
+                                "_ZN10BinaryData16getNamedResourceEPKcRi",
+                                "_ZN10BinaryData17namedResourceListE",
+                                "_Z18createPluginFilterv" })
+        EXPECT_EQ (dlsym (m.handle, symbol), nullptr) << symbol;
+}
+
 TEST (Vst3Module, FactoryInfoAndClasses)
 {
     auto& factory = *loadedModule().factory;
