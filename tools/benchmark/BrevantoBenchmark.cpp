@@ -1,7 +1,7 @@
 // brevanto-benchmark: render cost of the plug-in and of its sound generators.
 //
 //   brevanto-benchmark [--quick] [--rounds N] [--seconds S] [--only default|idle|kits] [--rate HZ]...
-//                      [--block N]... [--plugin <bundle.vst3>]...
+//                      [--block N]... [--keep-clock-cost] [--plugin <bundle.vst3>]...
 //
 // The processor is measured as a host runs it: each --plugin bundle is loaded
 // through a minimal VST3 host, a fresh instance per measurement, so builds (or
@@ -96,6 +96,39 @@ namespace
         return n % 2 == 1 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
     }
 
+    // What reading the clock adds to every measured block: a block is timed by
+    // two reads of the thread's CPU clock, and the span between them holds the
+    // end of the first read and the start of the second. On a virtual machine
+    // such a read can take a system call of a microsecond or more, which next
+    // to a 32-sample block is no small part. Measured as the median span of
+    // back-to-back reads (CPU and wall time), just before each run, and taken
+    // off every block unless --keep-clock-cost asks for the raw figures.
+    struct ClockCost
+    {
+        double cpu = 0.0;   // per block, in the thread's CPU time
+        double wall = 0.0;  // per block, in wall time (both reads, whole)
+    };
+
+    bool keepClockCost = false;
+
+    ClockCost measureClockCost()
+    {
+        if (keepClockCost)
+            return {};
+        constexpr int kPairs = 1001;
+        std::vector<double> spans;
+        spans.reserve (kPairs);
+        const double wall0 = wallSeconds();
+        for (int i = 0; i < kPairs; ++i)
+        {
+            const double t0 = threadSeconds();
+            const double t1 = threadSeconds();
+            spans.push_back (t1 - t0);
+        }
+        const double wall = (wallSeconds() - wall0) / kPairs;
+        return { median (spans), wall };
+    }
+
     double percentile (std::vector<double> v, double p)
     {
         if (v.empty())
@@ -121,6 +154,7 @@ namespace
         double cpu = 0.0;
         double wall = 0.0;
         double audio = 0.0;
+        ClockCost clock;                 // taken off each block's times
         std::vector<double> blockShares; // each block's CPU time over its period
     };
 
@@ -189,6 +223,7 @@ namespace
         const auto blocks = static_cast<long long> (s.seconds * s.rate) / s.block;
         const double period = s.block / s.rate;
         run.blockShares.reserve (static_cast<size_t> (blocks));
+        run.clock = measureClockCost();
         const double wall0 = wallSeconds();
         for (long long b = 0; b < blocks; ++b, position += s.block)
         {
@@ -196,10 +231,11 @@ namespace
             const double t0 = threadSeconds();
             instance->process (s.block, notes);
             const double t1 = threadSeconds();
-            run.cpu += t1 - t0;
-            run.blockShares.push_back ((t1 - t0) / period);
+            const double spent = std::max (0.0, t1 - t0 - run.clock.cpu);
+            run.cpu += spent;
+            run.blockShares.push_back (spent / period);
         }
-        run.wall = wallSeconds() - wall0;
+        run.wall = std::max (1.0e-12, wallSeconds() - wall0 - static_cast<double> (blocks) * run.clock.wall);
         run.audio = static_cast<double> (blocks * s.block) / s.rate;
         return run;
     }
@@ -414,10 +450,11 @@ namespace
     int usage()
     {
         std::fprintf (stderr, "usage: brevanto-benchmark [--quick] [--rounds N] [--seconds S] [--only default|idle|kits] [--rate HZ]...\n"
-                              "                          [--block N]... [--plugin <bundle.vst3>]...\n"
+                              "                          [--block N]... [--keep-clock-cost] [--plugin <bundle.vst3>]...\n"
                               "  --only default: the default kit and idle; --only idle: idle alone (for profiles); --only kits: the full kits\n"
                               "  --seconds: audio measured per run (6 s for the default kit, 3 s for full kits)\n"
-                              "  --rate, --block: measure these instead of 44.1, 48 and 96 kHz and 32, 64 and 512 samples\n");
+                              "  --rate, --block: measure these instead of 44.1, 48 and 96 kHz and 32, 64 and 512 samples\n"
+                              "  --keep-clock-cost: leave what timing each block with the CPU clock costs in the figures\n");
         return 2;
     }
 } // namespace
@@ -438,6 +475,8 @@ int main (int argc, char** argv)
             quick = true;
         else if (arg == "--rounds" && i + 1 < argc)
             rounds = std::max (1, std::atoi (argv[++i]));
+        else if (arg == "--keep-clock-cost")
+            keepClockCost = true;
         else if (arg == "--plugin" && i + 1 < argc)
             bundles.push_back (argv[++i]);
         else if (arg == "--seconds" && i + 1 < argc && std::atof (argv[i + 1]) > 0.0)
@@ -492,6 +531,15 @@ int main (int argc, char** argv)
     std::printf ("Plug-ins (CPU time of the rendering thread as a real-time factor, median of %d round%s):\n", rounds,
                  rounds == 1 ? "" : "s");
     printTargets (targets);
+    if (keepClockCost)
+        std::printf ("The cost of reading the clock around each block is left in the figures.\n");
+    else
+    {
+        const auto clock = measureClockCost();
+        std::printf ("Each block is timed by two reads of the thread's CPU clock; what they add (now %.0f ns CPU,\n"
+                     "%.0f ns wall per block, measured again before every run) is taken off every block.\n",
+                     clock.cpu * 1.0e9, clock.wall * 1.0e9);
+    }
 
     const size_t last = numTargets - 1;
     const double generatorSeconds = quick ? 0.1 : 2.0;
