@@ -18,21 +18,6 @@ namespace
         diagnostics::logStartupEvent ("parameter creation end");
         return layout;
     }
-
-    // The block's tempo from the host, 120 when it reports none that is usable.
-    double hostTempo (juce::AudioPlayHead* playHead) noexcept
-    {
-        constexpr double kDefaultBpm = 120.0;
-        if (playHead == nullptr)
-            return kDefaultBpm;
-        const auto position = playHead->getPosition();
-        if (! position.hasValue())
-            return kDefaultBpm;
-        const auto bpm = position->getBpm();
-        if (! bpm.hasValue() || ! std::isfinite (*bpm) || ! (*bpm > 0.0))
-            return kDefaultBpm;
-        return *bpm;
-    }
 } // namespace
 
 //==============================================================================
@@ -180,6 +165,7 @@ void BrevantoAudioProcessor::prepareToPlay (double sampleRate, int maximumExpect
         sendToMainSmoothed.setCurrentAndTargetValue (frame[table.global (GlobalRole::SendToMain)] >= 0.5f ? 1.0f : 0.0f);
 
         prepared = true;
+        mixerApplied = false;
         changeGate.clearTransition();
         diagnostics::logStartupEvent ("prepareToPlay end");
     }
@@ -214,13 +200,21 @@ void BrevantoAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     const float sensitivity = frame[table.global (GlobalRole::VelocitySensitivity)];
     const bool sensitivityOn = frame[table.global (GlobalRole::VelocitySensitivityEnabled)] >= 0.5f;
 
-    for (size_t m = 0; m < modules.size(); ++m)
+    // The mixer settings and the published algorithms depend on the frame's
+    // values alone: a frame that has not changed since they were applied
+    // would apply the same again.
+    if (! mixerApplied || mixerGeneration != frame.generation())
     {
-        auto& module = *modules[m];
-        module.applyMixer (frame, sensitivity, sensitivityOn);
-        for (int k = 0; k < brevanto::kVoicesPerModule; ++k)
-            voiceAlgorithmSnapshot[m * brevanto::kVoicesPerModule + (size_t) k].store (module.storedAlgorithm (frame, k),
-                                                                                   std::memory_order_relaxed);
+        for (size_t m = 0; m < modules.size(); ++m)
+        {
+            auto& module = *modules[m];
+            module.applyMixer (frame, sensitivity, sensitivityOn);
+            for (int k = 0; k < brevanto::kVoicesPerModule; ++k)
+                voiceAlgorithmSnapshot[m * brevanto::kVoicesPerModule + (size_t) k].store (module.storedAlgorithm (frame, k),
+                                                                                       std::memory_order_relaxed);
+        }
+        mixerApplied = true;
+        mixerGeneration = frame.generation();
     }
 
     const int n = buffer.getNumSamples();
@@ -255,13 +249,24 @@ void BrevantoAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
                 module->syncPatches (frame);
     }
 
-    // Bus 0 is the main bus; modules with voice buses take the next three each.
+    // Bus 0 is the main bus; modules with voice buses take the next three
+    // each. Each bus's channels follow the previous bus's in the buffer (what
+    // getBusBuffer works out for every bus from the first one again).
     auto mainBus = getBusBuffer (buffer, false, 0);
     const int numBusViews = std::min (getBusCount (false), static_cast<int> (busViews.size()));
-    for (int b = 1; b < numBusViews; ++b)
-        busViews[(size_t) b] = getBusBuffer (buffer, false, b);
+    {
+        float* const* channels = buffer.getArrayOfWritePointers();
+        int channelOffset = getChannelCountOfBus (false, 0);
+        for (int b = 1; b < numBusViews; ++b)
+        {
+            const int busChannels = getChannelCountOfBus (false, b);
+            busViews[(size_t) b] = juce::AudioBuffer<float> (channels + channelOffset, busChannels, n);
+            channelOffset += busChannels;
+        }
+    }
 
-    const double bpm = hostTempo (getPlayHead());
+    // The host's tempo is asked for once, and only when a synced LFO runs.
+    brevanto::BlockTempo tempo { getPlayHead() };
     for (int start = 0; start < n; start += 64)
     {
         const int len = std::min (64, n - start);
@@ -275,7 +280,7 @@ void BrevantoAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
                 if (name != nullptr && *name != 0 && bus < numBusViews)
                     voiceBuses[(size_t) k] = &busViews[(size_t) bus++];
             }
-            modules[m]->updateModulation (frame, bpm, len);
+            modules[m]->updateModulation (frame, tempo, len);
             modules[m]->render (mainBus, start, len, voiceBuses);
         }
     }

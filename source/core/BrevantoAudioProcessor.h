@@ -126,6 +126,9 @@ private:
 
     bool prepared = false;
     std::atomic<bool> patchesDirty { false };
+    // Whether the mixer settings of frame generation mixerGeneration are applied.
+    bool mixerApplied = false;
+    std::uint32_t mixerGeneration = 0;
 
     BrevantoSkin editorSkin = BrevantoSkin::Dark;
     std::int32_t currentFactoryPresetIndex = 0;

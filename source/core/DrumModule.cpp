@@ -5,6 +5,23 @@ namespace brevanto
 
 using namespace zentradrums;
 
+double BlockTempo::bpm() noexcept
+{
+    if (known)
+        return value;
+    known = true;
+    value = 120.0;
+    if (playHead == nullptr)
+        return value;
+    const auto position = playHead->getPosition();
+    if (! position.hasValue())
+        return value;
+    const auto hostBpm = position->getBpm();
+    if (hostBpm.hasValue() && std::isfinite (*hostBpm) && *hostBpm > 0.0)
+        value = *hostBpm;
+    return value;
+}
+
 DrumModule::DrumModule (const EditionDescription& e, int index, const ParameterTable& table)
     : edition (e), notes (e.modules[(size_t) index].triggerNotes)
 {
@@ -117,7 +134,7 @@ void DrumModule::resetLfoPhase (const ParameterFrame& frame, int slot) noexcept
     drawLfoHeldValue (lfo);
 }
 
-void DrumModule::updateModulation (const ParameterFrame& frame, double bpm, int numSamples) noexcept
+void DrumModule::updateModulation (const ParameterFrame& frame, BlockTempo& tempo, int numSamples) noexcept
 {
     bool anyModulated = false;
 
@@ -148,6 +165,8 @@ void DrumModule::updateModulation (const ParameterFrame& frame, double bpm, int 
             settings.division = truncateToInt (param (VoiceRole::LfoDivision));
             settings.destination = truncateToInt (param (VoiceRole::LfoDestination));
             destination = settings.destination;
+            // Only a synced LFO's rate depends on the tempo.
+            const double bpm = settings.sync >= 0.5f ? tempo.bpm() : 120.0;
             if (! runLfoSlice (lfos[(size_t) v], settings, bpm, numSamples, x))
                 continue;
         }

@@ -11,6 +11,23 @@
 namespace brevanto
 {
 
+// The tempo of one block: the host's, asked for at most once and only when
+// something reads it (120 BPM when the host gives none, or none that is
+// usable), or a fixed one.
+class BlockTempo
+{
+public:
+    explicit BlockTempo (juce::AudioPlayHead* host) noexcept : playHead (host) {}
+    explicit BlockTempo (double fixedBpm) noexcept : value (fixedBpm), known (true) {}
+
+    double bpm() noexcept;
+
+private:
+    juce::AudioPlayHead* playHead = nullptr;
+    double value = 0.0;
+    bool known = false;
+};
+
 // One drum module: its engine of three voices, where its parameters sit in
 // the frame, its trigger notes and its voices' modulators. The processor
 // loops over its modules; everything here runs on the audio thread except
@@ -47,7 +64,12 @@ public:
     // One slice of modulation: each voice's LFO or envelope offsets one word
     // of its patch; when nothing is modulated any more the unmodulated patches
     // come back, once.
-    void updateModulation (const ParameterFrame& frame, double bpm, int numSamples) noexcept;
+    void updateModulation (const ParameterFrame& frame, BlockTempo& tempo, int numSamples) noexcept;
+    void updateModulation (const ParameterFrame& frame, double bpm, int numSamples) noexcept
+    {
+        BlockTempo tempo (bpm);
+        updateModulation (frame, tempo, numSamples);
+    }
 
     // Restarts a voice's LFO phase (with a new held value) when its reset
     // switch is on.

@@ -101,6 +101,7 @@ void ParameterFrame::prepare (const ParameterTable& table)
     values.resize (n);
     rawBits.resize (n);
     scratch.resize (n);
+    ++valuesGeneration;
     for (size_t i = 0; i < n; ++i)
     {
         const auto& ref = table.ref ((int) i);
@@ -135,6 +136,8 @@ bool ParameterFrame::refresh (const ParameterTable& table, const ParameterChange
 
     // A value is cleaned from its raw value alone, so an unchanged raw value
     // (to the bit) keeps its cleaned value.
+    if (changed != 0)
+        ++valuesGeneration;
     for (int i = 0; changed != 0 && i < n; ++i)
     {
         if (read[i] == held[i])

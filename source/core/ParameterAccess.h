@@ -147,6 +147,11 @@ public:
     // The sequence the frame was taken under.
     std::uint32_t sequence() const noexcept { return takenAt; }
 
+    // Changes whenever the frame's values may have changed (prepare, or a
+    // refresh that read a raw value different from the one held); readers
+    // whose results depend on the values alone can keep them while it stays.
+    std::uint32_t generation() const noexcept { return valuesGeneration; }
+
     std::optional<float> find (int index) const noexcept
     {
         if (index < 0 || index >= static_cast<int> (values.size()))
@@ -163,6 +168,7 @@ private:
     std::vector<std::uint32_t> rawBits;
     std::vector<std::uint32_t> scratch;
     std::uint32_t takenAt = 0;
+    std::uint32_t valuesGeneration = 0;
 };
 
 } // namespace brevanto
