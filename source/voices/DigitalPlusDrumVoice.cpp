@@ -1,5 +1,7 @@
 #include "DigitalPlusDrumVoice.h"
 
+#include "FloatLanes.h"
+
 #include <cmath>
 
 namespace brevanto::zentradrums
@@ -607,14 +609,40 @@ bool BrevantoDigitalPlusDrumVoice::processSnareSlice (float* out, int n) noexcep
         noiseState = state;
     }
 
-    // 2. The sines.
+    // 2. The sines. The arithmetic around the maths library calls runs four
+    // samples at a time (the last few one by one), the calls themselves back
+    // to back.
     float partialAt[3][N];
-    for (int i = 0; i < 3; ++i)
-        for (int k = 0; k < n; ++k)
+    {
+        namespace lanes = dsp::lanes;
+        const int quads = n & ~3;
+        const lanes::Float4 pi = lanes::broadcast (dsp::kPi), twoPi = lanes::broadcast (dsp::kTwoPi);
+        const lanes::Float4 bendScale = lanes::broadcast (0.035f);
+        float argument[N];
+        for (int i = 0; i < 3; ++i)
         {
-            const float m = phaseAt[i][k] + 0.035f * pitchEnvelopeAt[k] * std::sin (dsp::kPi * phaseAt[i][k]);
-            partialAt[i][k] = sine (m);
+            const float* phase = phaseAt[i];
+            int k = 0;
+            for (; k < quads; k += 4)
+                lanes::store (argument + k, pi * lanes::load (phase + k));
+            for (; k < n; ++k)
+                argument[k] = dsp::kPi * phase[k];
+            for (k = 0; k < n; ++k)
+                argument[k] = std::sin (argument[k]);
+
+            // m = phase + 0.035 * pitch envelope * sin (pi * phase), then sine (m).
+            for (k = 0; k < quads; k += 4)
+            {
+                const lanes::Float4 m = lanes::load (phase + k)
+                                        + bendScale * lanes::load (pitchEnvelopeAt + k) * lanes::load (argument + k);
+                lanes::store (argument + k, twoPi * lanes::wrap (m));
+            }
+            for (; k < n; ++k)
+                argument[k] = dsp::kTwoPi * dsp::wrap (phase[k] + 0.035f * pitchEnvelopeAt[k] * argument[k]);
+            for (k = 0; k < n; ++k)
+                partialAt[i][k] = std::sin (argument[k]);
         }
+    }
 
     // 3. The serial part: body low-pass, noise filters, mix and stop test.
     float drivenAt[N];
@@ -742,22 +770,58 @@ bool BrevantoDigitalPlusDrumVoice::processHatSlice (float* out, int n) noexcept
         noiseState = state;
     }
 
-    // 2. The sines: each partial, bent towards a square, summed in order.
+    // 2. The sines: each partial, bent towards a square, summed in order. The
+    // arithmetic around the maths library calls runs four samples at a time
+    // (the last few one by one), the calls themselves back to back.
     float sumAt[N];
     for (int k = 0; k < n; ++k)
         sumAt[k] = 0.0f;
     {
+        namespace lanes = dsp::lanes;
+        const int quads = n & ~3;
         const float bend = 0.12f + 0.22f * freq;
+        const float depth = 0.025f * freq;
+        const lanes::Float4 twoPi = lanes::broadcast (dsp::kTwoPi), two = lanes::broadcast (2.0f);
+        const lanes::Float4 depth4 = lanes::broadcast (depth), bend4 = lanes::broadcast (bend);
+        const lanes::Float4 zero = lanes::broadcast (0.0f), one = lanes::broadcast (1.0f), minusOne = lanes::broadcast (-1.0f);
+        float argument[N];
         for (int i = 0; i < 6; ++i)
         {
-            const float fi = static_cast<float> (i);
-            for (int k = 0; k < n; ++k)
+            const float* phase = phaseAt[i];
+            const float weight = 0.2f - 0.01f * static_cast<float> (i);
+            const lanes::Float4 weight4 = lanes::broadcast (weight);
+
+            // sine (2 * phase)
+            int k = 0;
+            for (; k < quads; k += 4)
+                lanes::store (argument + k, twoPi * lanes::wrap (two * lanes::load (phase + k)));
+            for (; k < n; ++k)
+                argument[k] = dsp::kTwoPi * dsp::wrap (2.0f * phase[k]);
+            for (k = 0; k < n; ++k)
+                argument[k] = std::sin (argument[k]);
+
+            // sine (m) with m = phase + 0.025 * freq * sine (2 * phase)
+            for (k = 0; k < quads; k += 4)
+                lanes::store (argument + k, twoPi * lanes::wrap (lanes::load (phase + k) + depth4 * lanes::load (argument + k)));
+            for (; k < n; ++k)
+                argument[k] = dsp::kTwoPi * dsp::wrap (phase[k] + depth * argument[k]);
+            for (k = 0; k < n; ++k)
+                argument[k] = std::sin (argument[k]);
+
+            // Bent towards its sign and added in.
+            for (k = 0; k < quads; k += 4)
             {
-                const float m = phaseAt[i][k] + 0.025f * freq * sine (2.0f * phaseAt[i][k]);
-                const float o = sine (m);
+                const lanes::Float4 o = lanes::load (argument + k);
+                const lanes::Float4 sign = lanes::select (_mm_cmpge_ps (o, zero), one, minusOne);
+                const lanes::Float4 bent = o + (sign - o) * bend4;
+                lanes::store (sumAt + k, lanes::load (sumAt + k) + bent * weight4);
+            }
+            for (; k < n; ++k)
+            {
+                const float o = argument[k];
                 const float sign = o >= 0.0f ? 1.0f : -1.0f;
                 const float bent = o + (sign - o) * bend;
-                sumAt[k] += bent * (0.2f - 0.01f * fi);
+                sumAt[k] += bent * weight;
             }
         }
     }
