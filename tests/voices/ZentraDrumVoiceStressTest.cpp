@@ -4,14 +4,12 @@
 // and resets of muted voices. The committed output must stay finite and within
 // -1..1 whatever happens.
 
-#include "ZentraDrumVoiceTestSupport.h"
+#include "VoiceScript.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
-#include <iterator>
-#include <random>
 
 using namespace brevanto::zentradrums;
 using namespace zentra_test;
@@ -19,50 +17,13 @@ using namespace zentra_test;
 namespace
 {
 
-class VoiceAbuser
+// The scripts' value rules (edge words, odd velocities), plus random types.
+struct VoiceAbuser : ScriptRandom
 {
-public:
-    explicit VoiceAbuser (unsigned seed) : rng (seed) {}
+    explicit VoiceAbuser (unsigned seed) : ScriptRandom { seed * 2246822519u + 1u } {}
 
-    std::uint16_t word()
-    {
-        // Mostly uniform, often the edges and the hi-hat switch band.
-        static constexpr std::uint16_t kSpecial[] = { 0, 1, 32767, 32768, 64499, 64500, 64800, 65000, 65534, 65535 };
-        if (chance (0.3))
-            return kSpecial[pick (std::size (kSpecial))];
-        return static_cast<std::uint16_t> (uniform (rng) * 65535.0);
-    }
-
-    ZentraDrumPatch patch()
-    {
-        ZentraDrumPatch p;
-        for (auto& w : p.words)
-            w = word();
-        p.halfMode = chance (0.3);
-        return p;
-    }
-
-    float velocity()
-    {
-        if (chance (0.02))
-        {
-            static const float kOdd[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                                          -std::numeric_limits<float>::infinity(), -0.25f, 1.5f, 1.0e-30f };
-            return kOdd[pick (std::size (kOdd))];
-        }
-        if (chance (0.1))
-            return chance (0.5) ? 0.0f : 0.9999995f;
-        return static_cast<float> (uniform (rng));
-    }
-
-    ZentraDrumVoiceType type() { return typeAt (static_cast<int> (pick (kNumZentraDrumVoiceTypes))); }
-
-    bool chance (double p) { return uniform (rng) < p; }
-    std::size_t pick (std::size_t n) { return static_cast<std::size_t> (uniform (rng) * static_cast<double> (n)) % n; }
-
-private:
-    std::mt19937 rng;
-    std::uniform_real_distribution<double> uniform { 0.0, 1.0 };
+    ZentraDrumVoiceType type() { return typeAt (below (kNumZentraDrumVoiceTypes)); }
+    std::size_t pick (std::size_t n) { return static_cast<std::size_t> (below (static_cast<int> (n))); }
 };
 
 } // namespace
