@@ -184,7 +184,7 @@ float BrevantoCowbellVoice::process() noexcept
     for (int k = 0; k < 3; ++k)
     {
         const float width = dsp::clampf (centreWidth - 0.035f * static_cast<float> (k), 0.32f, 0.62f);
-        const float phase = dsp::wrap (oscillatorPhases[k] + oscillatorIncrements[k]);
+        const float phase = dsp::wrapForward (oscillatorPhases[k] + oscillatorIncrements[k]);
         oscillatorPhases[k] = phase;
         const float s = std::sin (dsp::kTwoPi * phase);
         const float q = phase < width ? 1.0f : -1.0f;

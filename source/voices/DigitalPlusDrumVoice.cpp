@@ -362,7 +362,7 @@ float BrevantoDigitalPlusDrumVoice::processKick() noexcept
 
     const float v = kickModulationEnvelope * kickModulationDepth;
     const float F = kickBaseFrequency * (1.0f + kickPitchEnvelope * kickSweepDepth + 0.24f * v);
-    kickPhase = dsp::wrap (kickPhase + kickPhaseIncrement (F));
+    kickPhase = dsp::wrapForward (kickPhase + kickPhaseIncrement (F));
 
     const float q = kickFeedbackState * tone * 0.055f * kickFeedbackFactor;
     const float m = kickPhase + 0.055f * v * sine ((1.0f + 0.55f * punch) * kickPhase + q) + q;
@@ -568,7 +568,7 @@ bool BrevantoDigitalPlusDrumVoice::processSnareSlice (float* out, int n) noexcep
                                          (2.08f + 0.28f * freq) * snareBaseFrequency * p };
             for (int i = 0; i < 3; ++i)
             {
-                ph[i] = dsp::wrap (ph[i] + snarePartialIncrement (partialHz[i]));
+                ph[i] = dsp::wrapForward (ph[i] + snarePartialIncrement (partialHz[i]));
                 phaseAt[i][k] = ph[i];
             }
 
@@ -727,7 +727,7 @@ bool BrevantoDigitalPlusDrumVoice::processHatSlice (float* out, int n) noexcept
         {
             for (int i = 0; i < 6; ++i)
             {
-                ph[i] = dsp::wrap (ph[i] + hatPartialIncrements[i]);
+                ph[i] = dsp::wrapForward (ph[i] + hatPartialIncrements[i]);
                 phaseAt[i][k] = ph[i];
             }
 

@@ -98,6 +98,17 @@ inline float wrap (float x) noexcept
     return r >= 1.0f ? 0.0f : r;
 }
 
+// wrap() of a phase that has just moved forward by less than a cycle: for x
+// above 0 and below 2 the floor is 0 or 1, so wrap gives x or x - 1 (exact),
+// which takes a much shorter chain of operations than the floor; anything else
+// goes through wrap() itself. The same value as wrap (x) for every x.
+inline float wrapForward (float x) noexcept
+{
+    if (x > 0.0f && x < 2.0f)
+        return x >= 1.0f ? x - 1.0f : x;
+    return wrap (x);
+}
+
 // Magnitudes below 1e-10 and non-finite values become 0.
 inline float flush (float x) noexcept
 {

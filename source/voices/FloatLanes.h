@@ -53,6 +53,16 @@ inline Float4 wrap (Float4 x) noexcept
     return _mm_and_ps (_mm_and_ps (finiteMask (x), _mm_cmplt_ps (r, broadcast (1.0f))), r);
 }
 
+// dsp::wrapForward of each lane: when every lane lies above 0 and below 2,
+// x or x - 1 by lane, otherwise wrap (x).
+inline Float4 wrapForward (Float4 x) noexcept
+{
+    const Float4 inRange = _mm_and_ps (_mm_cmpgt_ps (x, broadcast (0.0f)), _mm_cmplt_ps (x, broadcast (2.0f)));
+    if (_mm_movemask_ps (inRange) != 0xF)
+        return wrap (x);
+    return x - _mm_and_ps (_mm_cmpge_ps (x, broadcast (1.0f)), broadcast (1.0f));
+}
+
 // dsp::flush of each lane.
 inline Float4 flush (Float4 x) noexcept
 {

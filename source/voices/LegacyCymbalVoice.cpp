@@ -159,7 +159,7 @@ float BrevantoLegacyCymbalVoice::process() noexcept
     float cl = 0.0f;
     for (int k = 0; k < 6; ++k)
     {
-        clusterPhases[k] = dsp::wrap (clusterPhases[k] + clusterIncrements[k]);
+        clusterPhases[k] = dsp::wrapForward (clusterPhases[k] + clusterIncrements[k]);
         const float u = 2.0f * clusterPhases[k] - 1.0f;
         cl += clusterAmplitudes[k] * (2.0f * std::fabs (u) - 1.0f - 0.35f * u);
     }

@@ -243,7 +243,7 @@ float BrevantoRideCymbalVoice::process() noexcept
             reference = clusterPhases[0];
             modulation = 0.95f * depth * tri (reference);
         }
-        const float phase = dsp::wrap (clusterPhases[k] + clusterIncrements[k] * (1.0f + modulation));
+        const float phase = dsp::wrapForward (clusterPhases[k] + clusterIncrements[k] * (1.0f + modulation));
         clusterPhases[k] = phase;
         const float width = dsp::clampf (pulseWidth + kWidthOffsets[k], 0.2f, 0.78f);
         const float pulse = phase < width ? 1.0f : -1.0f;

@@ -279,17 +279,17 @@ bool BrevantoTomDrumVoice::processSlice (float* out, int n) noexcept
 
         for (int k = 0; k < n; ++k)
         {
-            mp = dsp::wrap (mp + modulatorIncrement);
+            mp = dsp::wrapForward (mp + modulatorIncrement);
             modulatorPhaseAt[k] = mp;
             modulatorEnvelopeAt[k] = me;
 
             const lanes::Float4 hz = (lanes::broadcast (1.0f) + dropDepth * dropScales * lanes::broadcast (pe)) * base * ratios;
-            pp = lanes::wrap (pp + lanes::phaseIncrement (hz, 20.0f, 16000.0f));
+            pp = lanes::wrapForward (pp + lanes::phaseIncrement (hz, 20.0f, 16000.0f));
             lanes::store (partialPhaseAt[k], pp);
             lanes::store (partialEnvelopeAt[k], pa);
             pa = lanes::flush (pa * decays);
 
-            cp = dsp::wrap (cp + clickIncrement);
+            cp = dsp::wrapForward (cp + clickIncrement);
             clickPhaseAt[k] = cp;
             clickEnvelopeAt[k] = ce;
 

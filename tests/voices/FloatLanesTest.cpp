@@ -73,6 +73,50 @@ TEST (FloatLanes, EachLaneGivesTheScalarHelpersBits)
                     [] (float x) { return dsp::phaseIncrement (x, 20.0f, 16000.0f); });
 }
 
+// A phase moved forward by less than a cycle wraps by a shorter path; it must
+// give what wrap gives for every value, in range or not, by lane and alone.
+TEST (FloatLanes, WrapForwardGivesTheBitsOfWrap)
+{
+    namespace lanes = dsp::lanes;
+    expectSameBits ("wrapForward (scalar)", [] (lanes::Float4 x) {
+        alignas (16) float v[4];
+        lanes::store (v, x);
+        for (float& f : v)
+            f = dsp::wrapForward (f);
+        return lanes::load (v);
+    }, [] (float x) { return dsp::wrap (x); });
+    expectSameBits ("wrapForward", [] (lanes::Float4 x) { return lanes::wrapForward (x); },
+                    [] (float x) { return dsp::wrap (x); });
+
+    // Quads whose every lane takes the short path (phases plus increments, and
+    // the ends of the range), and quads where one lane does not.
+    std::vector<float> phases = { 1.0e-45f, FLT_MIN, 0.99999994f, 1.0f, 1.0000001f, 1.9999999f, 0.5f, 1.5f };
+    std::uint32_t s = 777u;
+    for (int i = 0; i < 100000; ++i)
+    {
+        s = s * 1664525u + 1013904223u;
+        const float phase = static_cast<float> (s >> 8) * (1.0f / 16777216.0f);
+        s = s * 1664525u + 1013904223u;
+        const float increment = static_cast<float> (s >> 8) * (1.0f / 16777216.0f) / 3.0f;
+        phases.push_back (phase + increment);
+    }
+    const float outside[] = { 0.0f, -0.0f, 2.0f, -1.0e-45f, kNaN, kInf, 7.25f };
+    for (size_t i = 0; i + 4 <= phases.size(); i += 4)
+        for (int variant = 0; variant < 2; ++variant)
+        {
+            alignas (16) float in[4] = { phases[i], phases[i + 1], phases[i + 2], phases[i + 3] };
+            if (variant == 1)
+                in[i / 4 % 4] = outside[i / 4 % 7];
+            alignas (16) float out[4];
+            lanes::store (out, lanes::wrapForward (lanes::load (in)));
+            for (size_t j = 0; j < 4; ++j)
+            {
+                ASSERT_EQ (bitsOf (out[j]), bitsOf (dsp::wrap (in[j]))) << "lanes of " << in[j];
+                ASSERT_EQ (bitsOf (dsp::wrapForward (in[j])), bitsOf (dsp::wrap (in[j]))) << in[j];
+            }
+        }
+}
+
 TEST (FloatLanes, AllAtMostLooksAtEveryLane)
 {
     namespace lanes = dsp::lanes;
