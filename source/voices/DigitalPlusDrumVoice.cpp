@@ -355,6 +355,9 @@ void BrevantoDigitalPlusDrumVoice::flushHatState() noexcept
     dsp::flushSvf (hatHighState);
 }
 
+// Three roundings down a sample (the phase's and two sines'): a second build
+// for CPUs with SSE4.1, as for the snare's and hat's runs.
+BREVANTO_ROUNDING_CLONES
 float BrevantoDigitalPlusDrumVoice::processKick() noexcept
 {
     const float punch = arguments[1];
