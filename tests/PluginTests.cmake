@@ -8,6 +8,12 @@ set(BREVANTO_SINGLE_BUNDLE "$<GENEX_EVAL:$<TARGET_PROPERTY:Brevanto_VST3,JUCE_PL
 find_program(BREVANTO_XVFB Xvfb REQUIRED)
 set(BREVANTO_WITH_XVFB "${CMAKE_CURRENT_SOURCE_DIR}/support/run-with-xvfb.sh")
 
+# The four-letter plug-in code each deliverable is built with, so tests check
+# its edition description and its VST3 class ids against the build's own.
+set(BREVANTO_PLUGIN_CODE_DEFINITIONS
+    BREVANTO_X2_PLUGIN_CODE="$<TARGET_PROPERTY:BrevantoX2,JUCE_PLUGIN_CODE>"
+    BREVANTO_SINGLE_PLUGIN_CODE="$<TARGET_PROPERTY:Brevanto,JUCE_PLUGIN_CODE>")
+
 # The deliverables the end-to-end and conformance tests load (product names),
 # their bundle targets and the definitions that tell the tests where each
 # bundle is (see support/Editions.h).
@@ -15,7 +21,8 @@ set(BREVANTO_TEST_EDITIONS BrevantoX2 Brevanto)
 set(BREVANTO_TEST_BUNDLE_TARGETS BrevantoX2_VST3 Brevanto_VST3)
 set(BREVANTO_TEST_BUNDLE_DEFINITIONS
     BREVANTO_X2_BUNDLE_PATH="${BREVANTO_X2_BUNDLE}"
-    BREVANTO_SINGLE_BUNDLE_PATH="${BREVANTO_SINGLE_BUNDLE}")
+    BREVANTO_SINGLE_BUNDLE_PATH="${BREVANTO_SINGLE_BUNDLE}"
+    ${BREVANTO_PLUGIN_CODE_DEFINITIONS})
 # Recorded fingerprints of the rendered sound (see tests/support/RenderHash.h),
 # one table per deliverable.
 set(BREVANTO_X2_RENDER_HASHES "${CMAKE_CURRENT_SOURCE_DIR}/data/render-hashes-BrevantoX2.txt")
@@ -32,7 +39,8 @@ target_include_directories(core_tests PRIVATE support)
 target_link_libraries(core_tests PRIVATE brevanto_core GTest::gtest ${CMAKE_DL_LIBS})
 target_compile_definitions(core_tests PRIVATE
     BREVANTO_TEST_INITIALISE_JUCE=1
-    ${BREVANTO_RENDER_HASH_DEFINITIONS})
+    ${BREVANTO_RENDER_HASH_DEFINITIONS}
+    ${BREVANTO_PLUGIN_CODE_DEFINITIONS})
 gtest_discover_tests(core_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS core)
 
 # A program of every *.cpp under a folder, hosting the built bundles.

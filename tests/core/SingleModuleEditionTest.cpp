@@ -333,3 +333,11 @@ TEST_F (SingleModule, TwoModuleStateIsRefused)
     EXPECT_EQ (processor.getCurrentFactoryPresetIndex(), 9);
     EXPECT_TRUE (processor.isPresetTransitionRequested());
 }
+
+// Each edition description carries the plug-in code its deliverable is built
+// with, so the two cannot drift apart.
+TEST (EditionDescriptions, CarryTheirDeliverablesPluginCodes)
+{
+    EXPECT_STREQ (brevanto::brevantoX2Edition().pluginCode, BREVANTO_X2_PLUGIN_CODE);
+    EXPECT_STREQ (brevanto::brevantoSingleModuleEdition().pluginCode, BREVANTO_SINGLE_PLUGIN_CODE);
+}

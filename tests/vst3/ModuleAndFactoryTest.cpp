@@ -111,6 +111,10 @@ TEST (Vst3Module, FactoryInfoAndClasses)
         EXPECT_EQ (fixedString (info.category), category);
         EXPECT_EQ (fixedString (infoW.category), category);
 
+        // The class ids end in the maker's and the deliverable's codes, so
+        // two deliverables never share one.
+        EXPECT_EQ (std::string (reinterpret_cast<const char*> (info2.cid) + 8, 8), "DlVn" + bundleUnderTest().pluginCode);
+
         EXPECT_EQ (info2.cardinality, PClassInfo::kManyInstances);
         const auto& name = bundleUnderTest().name;
         EXPECT_EQ (fixedString (info.name), name);

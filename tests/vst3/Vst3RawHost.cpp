@@ -371,6 +371,7 @@ namespace vst3raw
             if (name == "BrevantoX2")
             {
                 b.bundlePath = BREVANTO_X2_BUNDLE_PATH;
+                b.pluginCode = BREVANTO_X2_PLUGIN_CODE;
                 b.outputBuses = { "Main", "M1 Voice 1", "M1 Voice 2", "M1 Voice 3", "M2 Voice 1", "M2 Voice 2", "M2 Voice 3" };
                 b.numParameters = 148;
                 b.notes = { 36, 38, 42, 35, 39, 46 };
@@ -383,6 +384,7 @@ namespace vst3raw
             else if (name == "Brevanto")
             {
                 b.bundlePath = BREVANTO_SINGLE_BUNDLE_PATH;
+                b.pluginCode = BREVANTO_SINGLE_PLUGIN_CODE;
                 b.outputBuses = { "Output" };
                 b.numParameters = 75;
                 b.notes = { 36, 38, 42 };

@@ -46,6 +46,7 @@ namespace vst3raw
     struct BundleUnderTest
     {
         std::string name, bundlePath;
+        std::string pluginCode;               // four letters, as built
         std::vector<std::string> outputBuses; // main bus first
         int numParameters = 0;                // without the bypass
         std::vector<int> notes;               // every voice's trigger note
