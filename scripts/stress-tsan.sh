@@ -6,7 +6,9 @@
 # JUCE modules, which is why CI does not run this), then runs the stress test
 # (200 editors opened and closed on the message thread while the audio thread
 # renders and applies host parameter changes, for each plug-in) under
-# xvfb-run, RUNS times.
+# xvfb-run, RUNS times. The editors stay off screen unless
+# BREVANTO_STRESS_SHOW_EVERY=N puts every Nth on screen: instrumented software
+# rendering takes minutes per frame.
 #
 # Fails when a run crashes or fails, or when a ThreadSanitizer report is the
 # plug-in's: when, in either racing access, the innermost frame outside JUCE
@@ -47,7 +49,7 @@ run=1
 while [ "$run" -le "$RUNS" ]; do
     echo "stress-tsan: run $run of $RUNS"
     log="$REPORTS/output$run.txt"
-    if ! TSAN_OPTIONS="halt_on_error=0 exitcode=0 second_deadlock_stack=1 history_size=4 log_path=$ROOT/$REPORTS/run$run" \
+    if ! BREVANTO_STRESS_SHOW_EVERY=${BREVANTO_STRESS_SHOW_EVERY:-0} TSAN_OPTIONS="halt_on_error=0 exitcode=0 second_deadlock_stack=1 history_size=4 log_path=$ROOT/$REPORTS/run$run" \
         xvfb-run -a -s "-screen 0 1600x1200x24" \
         "$BUILD_DIR/tests/e2e_tests" --gtest_filter='*EditorDuringAutomation.*' > "$log" 2>&1; then
         echo "stress-tsan: run $run failed" >&2

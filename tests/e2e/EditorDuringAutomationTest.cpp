@@ -40,6 +40,17 @@ namespace
     // machine is slow.
     constexpr double kPace = 4.0;
 
+    // Every how many cycles an editor goes on screen (4 unless
+    // BREVANTO_STRESS_SHOW_EVERY says otherwise; 0: never). Under
+    // ThreadSanitizer one software-rendered frame of the window takes minutes,
+    // so the sanitizer script keeps the editors off screen: the listeners and
+    // attachments under test are made and removed either way.
+    int showEvery()
+    {
+        const auto text = juce::SystemStats::getEnvironmentVariable ("BREVANTO_STRESS_SHOW_EVERY", "4");
+        return juce::jmax (0, text.getIntValue());
+    }
+
     // One deliverable through the whole exercise. Returns false when it was
     // skipped because the plug-in did not give its own editor (whose size is
     // fixed per edition).
@@ -127,6 +138,7 @@ namespace
         });
 
         int opened = 0;
+        const int show = showEvery();
         for (int cycle = 0; cycle < kEditorCycles; ++cycle)
         {
             std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
@@ -137,10 +149,11 @@ namespace
             }
             ++opened;
 
-            // Every fourth editor goes on screen, which attaches the plug-in's
-            // view to a window; the others are made and destroyed unseen.
+            // Every fourth editor (see showEvery) goes on screen, which attaches
+            // the plug-in's view to a window; the others are made and destroyed
+            // unseen.
             std::unique_ptr<Window> window;
-            if (cycle % 4 == 0)
+            if (show > 0 && cycle % show == 0)
             {
                 window = std::make_unique<Window>();
                 window->setContentNonOwned (editor.get(), true);
