@@ -50,6 +50,18 @@ BrevantoAudioProcessor::BrevantoAudioProcessor (const brevanto::EditionDescripti
 {
     frame.prepare (table);
     busViews.resize ((size_t) getBusCount (false));
+    // Voice buses follow the main bus in the order busesFor declares them.
+    int nextBus = 1;
+    for (const auto& module : edition.modules)
+    {
+        auto& index = voiceBusIndex.emplace_back();
+        for (size_t k = 0; k < index.size(); ++k)
+        {
+            const char* name = module.voiceBusNames[k];
+            index[k] = name != nullptr && *name != 0 ? nextBus++ : -1;
+        }
+    }
+    voiceBusViews.resize (voiceBusIndex.size());
     for (int m = 0; m < edition.numModules(); ++m)
         modules.push_back (std::make_unique<brevanto::DrumModule> (edition, m, table));
 
@@ -195,7 +207,7 @@ void BrevantoAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     // change arrives whole, with its crossfade, in a later block.
     const bool freshFrame = frame.refresh (table, changeGate);
 
-    outputGain = frame[table.global (GlobalRole::OutputGain)];
+    const float outputGain = frame[table.global (GlobalRole::OutputGain)];
     const int sendIndex = table.global (GlobalRole::SendToMain);
     const float sensitivity = frame[table.global (GlobalRole::VelocitySensitivity)];
     const bool sensitivityOn = frame[table.global (GlobalRole::VelocitySensitivityEnabled)] >= 0.5f;
@@ -263,6 +275,12 @@ void BrevantoAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
             busViews[(size_t) b] = juce::AudioBuffer<float> (channels + channelOffset, busChannels, n);
             channelOffset += busChannels;
         }
+        for (size_t m = 0; m < voiceBusIndex.size(); ++m)
+            for (size_t k = 0; k < voiceBusIndex[m].size(); ++k)
+            {
+                const int b = voiceBusIndex[m][k];
+                voiceBusViews[m][k] = b >= 1 && b < numBusViews ? &busViews[(size_t) b] : nullptr;
+            }
     }
 
     // The host's tempo is asked for once, and only when a synced LFO runs.
@@ -270,18 +288,10 @@ void BrevantoAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     for (int start = 0; start < n; start += 64)
     {
         const int len = std::min (64, n - start);
-        int bus = 1;
         for (size_t m = 0; m < modules.size(); ++m)
         {
-            std::array<juce::AudioBuffer<float>*, brevanto::kVoicesPerModule> voiceBuses {};
-            for (int k = 0; k < brevanto::kVoicesPerModule; ++k)
-            {
-                const char* name = edition.modules[m].voiceBusNames[(size_t) k];
-                if (name != nullptr && *name != 0 && bus < numBusViews)
-                    voiceBuses[(size_t) k] = &busViews[(size_t) bus++];
-            }
             modules[m]->updateModulation (frame, tempo, len);
-            modules[m]->render (mainBus, start, len, voiceBuses);
+            modules[m]->render (mainBus, start, len, voiceBusViews[m]);
         }
     }
 

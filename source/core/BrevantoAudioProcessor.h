@@ -118,6 +118,10 @@ private:
     brevanto::ParameterFrame frame;
     std::vector<std::unique_ptr<brevanto::DrumModule>> modules;
     std::vector<juce::AudioBuffer<float>> busViews; // per-block views of the output buses
+    // Per module, the output bus of each voice (-1: none), fixed by the
+    // edition, and the views of those buses for the current block.
+    std::vector<std::array<int, brevanto::kVoicesPerModule>> voiceBusIndex;
+    std::vector<std::array<juce::AudioBuffer<float>*, brevanto::kVoicesPerModule>> voiceBusViews;
 
     brevanto::PresetWriter presetWriter;
     brevanto::FactoryPresets factoryPresets;
@@ -135,7 +139,6 @@ private:
     juce::String currentPresetKind { "factory" };
     juce::String currentPresetName;
 
-    float outputGain = 1.0f;
     brevanto::LinearGainRamp outputGainSmoothed;
     brevanto::LinearGainRamp sendToMainSmoothed;
 
