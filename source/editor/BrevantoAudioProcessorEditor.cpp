@@ -337,14 +337,19 @@ void BrevantoAudioProcessorEditor::applyAlgorithmsToPanels()
     const auto& order = processor.getEdition().algorithmOrder;
     for (size_t i = 0; i < panels.size(); ++i)
     {
-        const auto* raw = processor.apvts.getRawParameterValue (algorithmIds[i]);
-        const int v = raw != nullptr ? (int) raw->load() : 0;
+        const int v = algorithmParameterValue (i);
         const int shown = v >= 0 && v < BrevantoParameters::kNumAlgorithms ? v : 0;
         applyAlgorithmToPanel (*panels[i], (int) (i % 3),
                                static_cast<BrevantoParameters::BrevantoDrumAlgorithm> (order[(size_t) shown]));
         lastAlgorithm[i] = v;
     }
     refreshFooterModulationUi();
+}
+
+int BrevantoAudioProcessorEditor::algorithmParameterValue (size_t panel) const
+{
+    const auto* raw = processor.apvts.getRawParameterValue (algorithmIds[panel]);
+    return raw != nullptr ? (int) raw->load() : 0;
 }
 
 void BrevantoAudioProcessorEditor::applyAlgorithmToPanel (BrevantoDrumPanel& panel, int slot,
@@ -377,7 +382,11 @@ void BrevantoAudioProcessorEditor::timerCallback()
 
     for (size_t i = 0; i < panels.size(); ++i)
     {
-        if (processor.voiceAlgorithmSnapshot[i].load (std::memory_order_relaxed) != lastAlgorithm[i])
+        // The audio thread's published algorithm tells of a change; the
+        // panels are laid out again only when the parameter really moved
+        // from what they show (no blocks run: the snapshot never catches up).
+        if (processor.voiceAlgorithmSnapshot[i].load (std::memory_order_relaxed) != lastAlgorithm[i]
+            && algorithmParameterValue (i) != lastAlgorithm[i])
         {
             applyAlgorithmsToPanels();
             break;

@@ -35,6 +35,7 @@ public:
 
     void applyCurrentSkin();
     void applyAlgorithmsToPanels();
+    int algorithmParameterValue (size_t panel) const;
     void refreshFooterModulationUi();
     void updateVelocityControls();
 
