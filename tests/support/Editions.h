@@ -89,7 +89,7 @@ inline const Edition& twoModule()
 #ifdef BREVANTO_X2_RENDER_HASHES
         x.renderHashes = BREVANTO_X2_RENDER_HASHES;
 #endif
-        x.pluginCode = "BvX2";
+        x.pluginCode = BREVANTO_X2_PLUGIN_CODE;
         x.numModules = 2;
         x.notes = { 36, 38, 42, 35, 39, 46 };
         x.outputBuses = { "Main", "M1 Voice 1", "M1 Voice 2", "M1 Voice 3", "M2 Voice 1", "M2 Voice 2", "M2 Voice 3" };
@@ -128,7 +128,7 @@ inline const Edition& singleModule()
  #ifdef BREVANTO_SINGLE_RENDER_HASHES
         x.renderHashes = BREVANTO_SINGLE_RENDER_HASHES;
  #endif
-        x.pluginCode = "Brvt";
+        x.pluginCode = BREVANTO_SINGLE_PLUGIN_CODE;
         x.numModules = 1;
         x.notes = { 36, 38, 42 };
         x.outputBuses = { "Output" };
