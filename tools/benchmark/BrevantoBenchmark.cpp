@@ -129,6 +129,35 @@ namespace
         return { median (spans), wall };
     }
 
+    // A fixed piece of work: a chain of dependent multiply-adds whose cost
+    // does not vary with data, caches or the plug-in. Timed like a block, it
+    // shows how much of a block's time the machine itself adds at random
+    // (interrupts, other guests), which no plug-in can get under.
+    volatile float fixedWorkSink = 0.0f;
+
+    void fixedWork (long long steps)
+    {
+        float x = 1.0f;
+        for (long long i = 0; i < steps; ++i)
+            x = x * 0.999999f + 0.5f;
+        fixedWorkSink = x;
+    }
+
+    double secondsPerFixedStep = 0.0;
+
+    void calibrateFixedWork()
+    {
+        constexpr long long kSteps = 20000;
+        std::vector<double> spans;
+        for (int i = 0; i < 301; ++i)
+        {
+            const double t0 = threadSeconds();
+            fixedWork (kSteps);
+            spans.push_back (threadSeconds() - t0);
+        }
+        secondsPerFixedStep = median (spans) / kSteps;
+    }
+
     double percentile (std::vector<double> v, double p)
     {
         if (v.empty())
@@ -156,6 +185,7 @@ namespace
         double audio = 0.0;
         ClockCost clock;                 // taken off each block's times
         std::vector<double> blockShares; // each block's CPU time over its period
+        std::vector<double> fixedShares; // the same for fixed work as long as the median block
     };
 
     // Note-ons of all six voices on every 16th note.
@@ -237,6 +267,21 @@ namespace
         }
         run.wall = std::max (1.0e-12, wallSeconds() - wall0 - static_cast<double> (blocks) * run.clock.wall);
         run.audio = static_cast<double> (blocks * s.block) / s.rate;
+
+        // The machine's share of the tail: as many blocks of fixed work, each
+        // as long as this run's median block, timed the same way.
+        if (! s.idle && secondsPerFixedStep > 0.0)
+        {
+            const auto steps = static_cast<long long> (median (run.blockShares) * period / secondsPerFixedStep);
+            run.fixedShares.reserve (static_cast<size_t> (blocks));
+            for (long long b = 0; b < blocks; ++b)
+            {
+                const double t0 = threadSeconds();
+                fixedWork (steps);
+                const double t1 = threadSeconds();
+                run.fixedShares.push_back (std::max (0.0, t1 - t0 - run.clock.cpu) / period);
+            }
+        }
         return run;
     }
 
@@ -276,7 +321,26 @@ namespace
                 all.insert (all.end(), r.blockShares.begin(), r.blockShares.end());
             return percentile (all, p);
         }
+
+        double fixedWorkPercentile (size_t t, double p) const
+        {
+            std::vector<double> all;
+            for (const auto& r : runs[t])
+                all.insert (all.end(), r.fixedShares.begin(), r.fixedShares.end());
+            return percentile (all, p);
+        }
     };
+
+    // The 99.9th-percentile block of each target beside that of fixed work
+    // as long as the target's median block: where the two are close, the
+    // tail comes from the machine, not from the plug-in.
+    void printTail (const std::string& first, const Result& r, size_t numTargets)
+    {
+        std::printf ("%-18s", first.c_str());
+        for (size_t t = 0; t < numTargets; ++t)
+            std::printf ("   %7.2f%%  %7.2f%%", 100.0 * r.blockPercentile (t, 0.999), 100.0 * r.fixedWorkPercentile (t, 0.999));
+        std::printf ("\n");
+    }
 
     // Every scenario on every target, round by round, alternating the order
     // of the targets between rounds.
@@ -541,6 +605,8 @@ int main (int argc, char** argv)
                      clock.cpu * 1.0e9, clock.wall * 1.0e9);
     }
 
+    calibrateFixedWork();
+
     const size_t last = numTargets - 1;
     const double generatorSeconds = quick ? 0.1 : 2.0;
     if (idleOnly)
@@ -572,6 +638,14 @@ int main (int argc, char** argv)
         printHead ("rate block", targets, true, true, nullptr);
         for (size_t s = 0; s < scenarios.size(); s += 2)
             printRow (rateAndBlock (scenarios[s]), results[s], numTargets, true, true);
+
+        std::printf ("\nTail of the default kit: the p99.9 block beside the p99.9 of fixed work as long as the\n"
+                     "median block, timed the same way (what the machine alone adds to the tail)\n%-18s", "rate block");
+        for (size_t t = 0; t < numTargets; ++t)
+            std::printf ("  %7s%zu %7s%zu", "p99.9 ", t + 1, "fixed ", t + 1);
+        std::printf ("\n");
+        for (size_t s = 0; s < scenarios.size(); s += 2)
+            printTail (rateAndBlock (scenarios[s]), results[s], numTargets);
 
         std::printf ("\nIdle: no notes, every voice rung out (idle/play: CPU time idle over playing the default kit)\n");
         printHead ("rate block", targets, false, false, "idle/play ");
