@@ -14,6 +14,27 @@ constexpr float kStopLevel = 1.0e-7f;
 constexpr float kHatRatios[6] = { 1.0f, 1.291f, 1.618f, 2.097f, 2.731f, 3.413f };
 
 using dsp::nextXorshiftBipolar;
+
+// A run's length rounded up to whole groups of four lanes (the scratch arrays
+// of a run have room for that).
+static_assert (dsp::kMaxSlice % 4 == 0);
+constexpr int padToLanes (int n) noexcept
+{
+    return (n + 3) & ~3;
+}
+
+// The hat's output stage: 0.72 tanh (y), with fixed ends outside -8..8 and 0
+// for a non-finite y.
+inline float hatSaturation (float y) noexcept
+{
+    if (! std::isfinite (y))
+        return 0.0f;
+    if (y < -8.0f)
+        return -0.71999985f;
+    if (y > 8.0f)
+        return 0.71999985f;
+    return 0.72f * std::tanh (y);
+}
 } // namespace
 
 BrevantoDigitalPlusDrumVoice::BrevantoDigitalPlusDrumVoice() noexcept
@@ -242,13 +263,18 @@ float BrevantoDigitalPlusDrumVoice::process() noexcept
     if (! active)
         return 0.0f;
 
-    float sample = 0.0f;
-    switch (kind)
+    if (kind == BrevantoDigitalPlusDrumKind::Kick)
     {
-        case BrevantoDigitalPlusDrumKind::Kick:  sample = processKick(); break;
-        case BrevantoDigitalPlusDrumKind::Snare: sample = processSnare(); break;
-        case BrevantoDigitalPlusDrumKind::Hat:   sample = processHat(); break;
+        // The run flushes the kick's state; the other kinds' states stay as
+        // they are while the kick plays, so flushing them is all that is left.
+        float sample = 0.0f;
+        processKickRun (&sample, 1);
+        flushSnareState();
+        flushHatState();
+        return sample;
     }
+
+    const float sample = kind == BrevantoDigitalPlusDrumKind::Snare ? processSnare() : processHat();
 
     if (! std::isfinite (sample))
     {
@@ -264,27 +290,13 @@ void BrevantoDigitalPlusDrumVoice::processBlock (float* out, int n) noexcept
 {
     if (active && kind == BrevantoDigitalPlusDrumKind::Kick)
     {
-        // The kick feeds each sample back into the next, so it goes sample
-        // by sample, as process() does; only the snare's and hat's states,
-        // which the kick leaves alone, are flushed once instead of after
-        // every sample (flushing is idempotent).
+        // The snare's and hat's states, which the kick leaves alone, are
+        // flushed once instead of after every sample (flushing is idempotent).
         flushSnareState();
         flushHatState();
-        int i = 0;
-        while (i < n && active)
-        {
-            const float sample = processKick();
-            if (! std::isfinite (sample))
-            {
-                stop();
-                out[i++] = 0.0f;
-                break;
-            }
-            flushKickState();
-            out[i++] = dsp::clampf (sample, -1.0f, 1.0f);
-        }
-        out += i;
-        n -= i;
+        const int rendered = processKickRun (out, n);
+        out += rendered;
+        n -= rendered;
     }
     else if (active)
     {
@@ -355,50 +367,112 @@ void BrevantoDigitalPlusDrumVoice::flushHatState() noexcept
     dsp::flushSvf (hatHighState);
 }
 
-// Three roundings down a sample (the phase's and two sines'): a second build
-// for CPUs with SSE4.1, as for the snare's and hat's runs.
+// The kick feeds each sample back into the next (through its low-pass and the
+// feedback into the phase modulation), so it goes sample by sample, with its
+// running values kept in locals for the whole run. Three roundings down a
+// sample (the phase's and two sines'): a second build for CPUs with SSE4.1, as
+// for the snare's and hat's runs.
 BREVANTO_ROUNDING_CLONES
-float BrevantoDigitalPlusDrumVoice::processKick() noexcept
+int BrevantoDigitalPlusDrumVoice::processKickRun (float* out, int n) noexcept
 {
     const float punch = arguments[1];
     const float tone = kickTone;
+    const float baseFrequency = kickBaseFrequency;
+    const float sweepDepth = kickSweepDepth;
+    const float modulationDepth = kickModulationDepth;
+    const float feedbackFactor = kickFeedbackFactor;
+    const float lowPassCoefficient = kickLowPassCoefficient;
+    const float amplitudeDecay = kickAmplitudeDecay;
+    const float pitchDecay = kickPitchDecay;
+    const float modulationDecay = kickModulationDecay;
+    const float clickDecay = kickClickDecay;
 
-    const float v = kickModulationEnvelope * kickModulationDepth;
-    const float F = kickBaseFrequency * (1.0f + kickPitchEnvelope * kickSweepDepth + 0.24f * v);
-    kickPhase = dsp::wrapForward (kickPhase + kickPhaseIncrement (F));
-
-    const float q = kickFeedbackState * tone * 0.055f * kickFeedbackFactor;
-    const float m = kickPhase + 0.055f * v * sine ((1.0f + 0.55f * punch) * kickPhase + q) + q;
-
-    const float s = sine (m);
-    const float w = dsp::wrap (m);
-    const float triangle = w < 0.5f ? 4.0f * w - 1.0f : 3.0f - 4.0f * w;
-
-    const float n = nextXorshiftBipolar (noiseState);
-
+    const float modulatorRatio = 1.0f + 0.55f * punch;
+    const float clickLevel = 0.018f + 0.03f * tone;
+    const float triangleMix = 0.08f + 0.2f * tone;
     float drive = 1.08f + 0.85f * tone + 0.38f * punch;
     if (expert)
         drive += 0.22f * (kickFeedbackFactor - 1.0f);
 
-    const float raw = softClip (drive * (n * kickClickEnvelope * (0.018f + 0.03f * tone)
-                                         + kickAmplitudeEnvelope * (s + (0.08f + 0.2f * tone) * (triangle - s))));
+    float phase = kickPhase;
+    float amplitudeEnvelope = kickAmplitudeEnvelope;
+    float pitchEnvelope = kickPitchEnvelope;
+    float modulationEnvelope = kickModulationEnvelope;
+    float clickEnvelope = kickClickEnvelope;
+    float lowPass = kickLowPassState;
+    float feedback = kickFeedbackState;
+    std::uint32_t state = noiseState;
 
-    kickLowPassState += (raw - kickLowPassState) * kickLowPassCoefficient;
-    kickFeedbackState = 0.65f * kickFeedbackState + 0.35f * kickLowPassState;
-
-    kickAmplitudeEnvelope *= kickAmplitudeDecay;
-    kickPitchEnvelope *= kickPitchDecay;
-    kickModulationEnvelope *= kickModulationDecay;
-    kickClickEnvelope *= kickClickDecay;
-
-    if (kickAmplitudeEnvelope < kStopLevel && kickClickEnvelope < kStopLevel
-        && std::fabs (kickLowPassState) < kStopLevel)
+    int i = 0;
+    bool stopped = false;
+    for (; i < n; ++i)
     {
-        stop();
-        return 0.0f;
+        const float v = modulationEnvelope * modulationDepth;
+        const float F = baseFrequency * (1.0f + pitchEnvelope * sweepDepth + 0.24f * v);
+        phase = dsp::wrapForward (phase + kickPhaseIncrement (F));
+
+        const float q = feedback * tone * 0.055f * feedbackFactor;
+        // Both sines' arguments lie above 0 and below 2 nearly always, where
+        // wrapForward gives wrap's value without rounding down: a shorter
+        // chain from one sample's feedback to the next.
+        const float m = phase + 0.055f * v * dsp::sineOfWrapped (dsp::wrapForward (modulatorRatio * phase + q)) + q;
+
+        const float w = dsp::wrapForward (m);
+        const float s = dsp::sineOfWrapped (w);
+        const float triangle = w < 0.5f ? 4.0f * w - 1.0f : 3.0f - 4.0f * w;
+
+        const float noise = nextXorshiftBipolar (state);
+
+        const float raw = softClip (drive * (noise * clickEnvelope * clickLevel
+                                             + amplitudeEnvelope * (s + triangleMix * (triangle - s))));
+
+        lowPass += (raw - lowPass) * lowPassCoefficient;
+        feedback = 0.65f * feedback + 0.35f * lowPass;
+
+        amplitudeEnvelope *= amplitudeDecay;
+        pitchEnvelope *= pitchDecay;
+        modulationEnvelope *= modulationDecay;
+        clickEnvelope *= clickDecay;
+
+        if (amplitudeEnvelope < kStopLevel && clickEnvelope < kStopLevel && std::fabs (lowPass) < kStopLevel)
+        {
+            stopped = true;
+            break;
+        }
+
+        const float sample = 0.9f * lowPass;
+        if (! std::isfinite (sample))
+        {
+            stopped = true;
+            break;
+        }
+
+        amplitudeEnvelope = dsp::flushByBranch (amplitudeEnvelope);
+        pitchEnvelope = dsp::flushByBranch (pitchEnvelope);
+        modulationEnvelope = dsp::flushByBranch (modulationEnvelope);
+        clickEnvelope = dsp::flushByBranch (clickEnvelope);
+        lowPass = dsp::flushByBranch (lowPass);
+        feedback = dsp::flushByBranch (feedback);
+        out[i] = dsp::clampf (sample, -1.0f, 1.0f);
     }
 
-    return 0.9f * kickLowPassState;
+    kickPhase = phase;
+    noiseState = state;
+    if (stopped)
+    {
+        // The sample it stopped on is 0, and so is everything after it.
+        stop();
+        out[i] = 0.0f;
+        return i + 1;
+    }
+
+    kickAmplitudeEnvelope = amplitudeEnvelope;
+    kickPitchEnvelope = pitchEnvelope;
+    kickModulationEnvelope = modulationEnvelope;
+    kickClickEnvelope = clickEnvelope;
+    kickLowPassState = lowPass;
+    kickFeedbackState = feedback;
+    return n;
 }
 
 float BrevantoDigitalPlusDrumVoice::processSnare() noexcept
@@ -511,15 +585,7 @@ float BrevantoDigitalPlusDrumVoice::processHat() noexcept
         y += 0.08f * (hatGritFactor - 1.0f) * (y * y * y);
     }
 
-    float sample;
-    if (! std::isfinite (y))
-        sample = 0.0f;
-    else if (y < -8.0f)
-        sample = -0.71999985f;
-    else if (y > 8.0f)
-        sample = 0.71999985f;
-    else
-        sample = 0.72f * std::tanh (y);
+    const float sample = hatSaturation (y);
 
     hatToneEnvelope *= hatToneDecay;
     hatNoiseEnvelope *= hatNoiseDecay;
@@ -597,10 +663,10 @@ bool BrevantoDigitalPlusDrumVoice::processSnareSlice (float* out, int n) noexcep
             pe *= snarePitchDecay;
             envelopesQuietAt[k] = be < kStopLevel && ne < kStopLevel && se < kStopLevel;
 
-            be = dsp::flush (be);
-            ne = dsp::flush (ne);
-            se = dsp::flush (se);
-            pe = dsp::flush (pe);
+            be = dsp::flushByBranch (be);
+            ne = dsp::flushByBranch (ne);
+            se = dsp::flushByBranch (se);
+            pe = dsp::flushByBranch (pe);
         }
 
         for (int i = 0; i < 3; ++i)
@@ -613,12 +679,18 @@ bool BrevantoDigitalPlusDrumVoice::processSnareSlice (float* out, int n) noexcep
     }
 
     // 2. The sines. The arithmetic around the maths library calls runs four
-    // samples at a time (the last few one by one), the calls themselves back
-    // to back.
+    // samples at a time (a run whose length is not a multiple of four is
+    // padded with harmless phases), the calls themselves back to back.
     float partialAt[3][N];
     {
         namespace lanes = dsp::lanes;
-        const int quads = n & ~3;
+        const int quads = padToLanes (n);
+        for (int k = n; k < quads; ++k)
+        {
+            for (int i = 0; i < 3; ++i)
+                phaseAt[i][k] = 0.5f;
+            pitchEnvelopeAt[k] = 0.0f;
+        }
         const lanes::Float4 pi = lanes::broadcast (dsp::kPi), twoPi = lanes::broadcast (dsp::kTwoPi);
         const lanes::Float4 bendScale = lanes::broadcast (0.035f);
         float argument[N];
@@ -628,8 +700,6 @@ bool BrevantoDigitalPlusDrumVoice::processSnareSlice (float* out, int n) noexcep
             int k = 0;
             for (; k < quads; k += 4)
                 lanes::store (argument + k, pi * lanes::load (phase + k));
-            for (; k < n; ++k)
-                argument[k] = dsp::kPi * phase[k];
             for (k = 0; k < n; ++k)
                 argument[k] = std::sin (argument[k]);
 
@@ -638,10 +708,8 @@ bool BrevantoDigitalPlusDrumVoice::processSnareSlice (float* out, int n) noexcep
             {
                 const lanes::Float4 m = lanes::load (phase + k)
                                         + bendScale * lanes::load (pitchEnvelopeAt + k) * lanes::load (argument + k);
-                lanes::store (argument + k, twoPi * lanes::wrap (m));
+                lanes::store (argument + k, twoPi * lanes::wrapForward (m));
             }
-            for (; k < n; ++k)
-                argument[k] = dsp::kTwoPi * dsp::wrap (phase[k] + 0.035f * pitchEnvelopeAt[k] * argument[k]);
             for (k = 0; k < n; ++k)
                 partialAt[i][k] = std::sin (argument[k]);
         }
@@ -676,9 +744,9 @@ bool BrevantoDigitalPlusDrumVoice::processSnareSlice (float* out, int n) noexcep
         drivenAt[k] = (1.15f + 0.32f * freq) * mix;
 
         const bool stopped = envelopesQuietAt[k] && std::fabs (snareBodyState) < kStopLevel;
-        snareBodyState = dsp::flush (snareBodyState);
-        dsp::flushSvf (snareBandState);
-        dsp::flushSvf (snareHighState);
+        snareBodyState = dsp::flushByBranch (snareBodyState);
+        dsp::flushSvfByBranch (snareBandState);
+        dsp::flushSvfByBranch (snareHighState);
         if (stopped)
         {
             rendered = k + 1;
@@ -759,9 +827,9 @@ bool BrevantoDigitalPlusDrumVoice::processHatSlice (float* out, int n) noexcept
             ne *= hatNoiseDecay;
             envelopesQuietAt[k] = te < kStopLevel && ne < kStopLevel;
 
-            te = dsp::flush (te);
-            ne = dsp::flush (ne);
-            held = dsp::flush (held);
+            te = dsp::flushByBranch (te);
+            ne = dsp::flushByBranch (ne);
+            held = dsp::flushByBranch (held);
         }
 
         for (int i = 0; i < 6; ++i)
@@ -775,13 +843,17 @@ bool BrevantoDigitalPlusDrumVoice::processHatSlice (float* out, int n) noexcept
 
     // 2. The sines: each partial, bent towards a square, summed in order. The
     // arithmetic around the maths library calls runs four samples at a time
-    // (the last few one by one), the calls themselves back to back.
+    // (a run whose length is not a multiple of four is padded with harmless
+    // phases), the calls themselves back to back.
     float sumAt[N];
-    for (int k = 0; k < n; ++k)
-        sumAt[k] = 0.0f;
     {
         namespace lanes = dsp::lanes;
-        const int quads = n & ~3;
+        const int quads = padToLanes (n);
+        for (int k = n; k < quads; ++k)
+            for (int i = 0; i < 6; ++i)
+                phaseAt[i][k] = 0.5f;
+        for (int k = 0; k < quads; ++k)
+            sumAt[k] = 0.0f;
         const float bend = 0.12f + 0.22f * freq;
         const float depth = 0.025f * freq;
         const lanes::Float4 twoPi = lanes::broadcast (dsp::kTwoPi), two = lanes::broadcast (2.0f);
@@ -797,17 +869,13 @@ bool BrevantoDigitalPlusDrumVoice::processHatSlice (float* out, int n) noexcept
             // sine (2 * phase)
             int k = 0;
             for (; k < quads; k += 4)
-                lanes::store (argument + k, twoPi * lanes::wrap (two * lanes::load (phase + k)));
-            for (; k < n; ++k)
-                argument[k] = dsp::kTwoPi * dsp::wrap (2.0f * phase[k]);
+                lanes::store (argument + k, twoPi * lanes::wrapForward (two * lanes::load (phase + k)));
             for (k = 0; k < n; ++k)
                 argument[k] = std::sin (argument[k]);
 
             // sine (m) with m = phase + 0.025 * freq * sine (2 * phase)
             for (k = 0; k < quads; k += 4)
-                lanes::store (argument + k, twoPi * lanes::wrap (lanes::load (phase + k) + depth4 * lanes::load (argument + k)));
-            for (; k < n; ++k)
-                argument[k] = dsp::kTwoPi * dsp::wrap (phase[k] + depth * argument[k]);
+                lanes::store (argument + k, twoPi * lanes::wrapForward (lanes::load (phase + k) + depth4 * lanes::load (argument + k)));
             for (k = 0; k < n; ++k)
                 argument[k] = std::sin (argument[k]);
 
@@ -818,13 +886,6 @@ bool BrevantoDigitalPlusDrumVoice::processHatSlice (float* out, int n) noexcept
                 const lanes::Float4 sign = lanes::select (_mm_cmpge_ps (o, zero), one, minusOne);
                 const lanes::Float4 bent = o + (sign - o) * bend4;
                 lanes::store (sumAt + k, lanes::load (sumAt + k) + bent * weight4);
-            }
-            for (; k < n; ++k)
-            {
-                const float o = argument[k];
-                const float sign = o >= 0.0f ? 1.0f : -1.0f;
-                const float bent = o + (sign - o) * bend;
-                sumAt[k] += bent * weight;
             }
         }
     }
@@ -850,8 +911,8 @@ bool BrevantoDigitalPlusDrumVoice::processHatSlice (float* out, int n) noexcept
         const bool stopped = envelopesQuietAt[k] && std::fabs (hatBandState.ic1) < kStopLevel
                              && std::fabs (hatBandState.ic2) < kStopLevel && std::fabs (hatHighState.ic1) < kStopLevel
                              && std::fabs (hatHighState.ic2) < kStopLevel;
-        dsp::flushSvf (hatBandState);
-        dsp::flushSvf (hatHighState);
+        dsp::flushSvfByBranch (hatBandState);
+        dsp::flushSvfByBranch (hatHighState);
         if (stopped)
         {
             rendered = k + 1;
@@ -861,19 +922,7 @@ bool BrevantoDigitalPlusDrumVoice::processHatSlice (float* out, int n) noexcept
 
     // 4. The saturation (finite by construction, so process() would keep it).
     for (int k = 0; k < rendered; ++k)
-    {
-        const float y = filteredAt[k];
-        float sample;
-        if (! std::isfinite (y))
-            sample = 0.0f;
-        else if (y < -8.0f)
-            sample = -0.71999985f;
-        else if (y > 8.0f)
-            sample = 0.71999985f;
-        else
-            sample = 0.72f * std::tanh (y);
-        out[k] = dsp::clampf (sample, -1.0f, 1.0f);
-    }
+        out[k] = dsp::clampf (hatSaturation (filteredAt[k]), -1.0f, 1.0f);
 
     if (rendered == n)
         return true;

@@ -91,7 +91,10 @@ private:
     void flushKickState() noexcept;
     void flushSnareState() noexcept;
     void flushHatState() noexcept;
-    float processKick() noexcept;
+    // At most n samples of a sounding kick, each as process() gives it;
+    // returns how many it wrote: n, or fewer when the kick stopped (its last
+    // sample then is 0).
+    int processKickRun (float* out, int n) noexcept;
     float processSnare() noexcept;
     float processHat() noexcept;
     // At most kMaxSlice samples of a sounding snare or hat; false once it stopped.

@@ -98,10 +98,11 @@ inline float wrap (float x) noexcept
     return r >= 1.0f ? 0.0f : r;
 }
 
-// wrap() of a phase that has just moved forward by less than a cycle: for x
-// above 0 and below 2 the floor is 0 or 1, so wrap gives x or x - 1 (exact),
-// which takes a much shorter chain of operations than the floor; anything else
-// goes through wrap() itself. The same value as wrap (x) for every x.
+// wrap() of a value that usually lies above 0 and below 2, such as a phase
+// that has just moved forward by less than a cycle: there the floor is 0 or 1,
+// so wrap gives x or x - 1 (exact), which takes a much shorter chain of
+// operations than the floor; anything else goes through wrap() itself. The
+// same value as wrap (x) for every x.
 inline float wrapForward (float x) noexcept
 {
     if (x > 0.0f && x < 2.0f)
@@ -114,6 +115,22 @@ inline float flush (float x) noexcept
 {
     if (! std::isfinite (x) || std::fabs (x) < 1.0e-10f)
         return 0.0f;
+    return x;
+}
+
+// flush() as a branch that the compiler may not turn into a select: for a
+// value that feeds the next sample (a filter state, an envelope), a select
+// puts the test on that chain, a branch predicted right costs nothing on it.
+// The same value as flush (x) for every x.
+inline float flushByBranch (float x) noexcept
+{
+    if (__builtin_expect (! std::isfinite (x) || std::fabs (x) < 1.0e-10f, 0))
+    {
+        // An empty volatile statement cannot be executed speculatively, so
+        // the block stays a branch.
+        asm volatile ("");
+        return 0.0f;
+    }
     return x;
 }
 
@@ -206,6 +223,13 @@ inline void flushSvf (SvfState& s) noexcept
 {
     s.ic1 = flush (s.ic1);
     s.ic2 = flush (s.ic2);
+}
+
+// flushSvf() with flushByBranch().
+inline void flushSvfByBranch (SvfState& s) noexcept
+{
+    s.ic1 = flushByBranch (s.ic1);
+    s.ic2 = flushByBranch (s.ic2);
 }
 
 struct SvfOutputs
