@@ -23,6 +23,23 @@ constexpr int padToLanes (int n) noexcept
     return (n + 3) & ~3;
 }
 
+// Rows of four lanes, one row a sample, turned into one array a lane for the
+// first Arrays lanes: arrays[i][k] = rows[k][i] for k below count, a multiple
+// of four.
+template <int Arrays>
+void rowsToArrays (const float (*rows)[4], int count, float (*arrays)[dsp::kMaxSlice]) noexcept
+{
+    namespace lanes = dsp::lanes;
+    for (int k = 0; k < count; k += 4)
+    {
+        lanes::Float4 r[4] = { lanes::load (rows[k]), lanes::load (rows[k + 1]), lanes::load (rows[k + 2]),
+                               lanes::load (rows[k + 3]) };
+        _MM_TRANSPOSE4_PS (r[0], r[1], r[2], r[3]);
+        for (int i = 0; i < Arrays; ++i)
+            lanes::store (arrays[i] + k, r[i]);
+    }
+}
+
 // The hat's output stage: 0.72 tanh (y), with fixed ends outside -8..8 and 0
 // for a non-finite y.
 inline float hatSaturation (float y) noexcept
@@ -624,22 +641,27 @@ bool BrevantoDigitalPlusDrumVoice::processSnareSlice (float* out, int n) noexcep
     {
         const bool noisy = snappy > 1.0e-5f;
         const float burstThreshold = 0.02f + 0.18f * (snappy * snappy);
-        float ph[3] = { snarePhases[0], snarePhases[1], snarePhases[2] };
         float pe = snarePitchEnvelope, be = snareBodyEnvelope, ne = snareNoiseEnvelope, se = snareSnapEnvelope;
         std::uint32_t state = noiseState;
 
+        // The three partials' phases side by side in the first three lanes
+        // (the fourth runs along unused). Partial i's frequency is its factor
+        // times the pitch: the base frequency itself, then (1.42 + 0.12 f)
+        // and (2.08 + 0.28 f) times the base frequency.
+        namespace lanes = dsp::lanes;
+        const float pitchDepth = 0.65f + 1.15f * freq;
+        const lanes::Float4 partialFactors = _mm_setr_ps (snareBaseFrequency,
+                                                          (1.42f + 0.12f * freq) * snareBaseFrequency,
+                                                          (2.08f + 0.28f * freq) * snareBaseFrequency,
+                                                          snareBaseFrequency);
+        lanes::Float4 ph = _mm_setr_ps (snarePhases[0], snarePhases[1], snarePhases[2], 0.5f);
+        alignas (16) float phaseRows[N][4];
+
         for (int k = 0; k < n; ++k)
         {
-            const float p = 1.0f + (0.65f + 1.15f * freq) * pe;
-            const float base = snareBaseFrequency * p;
-            const float partialHz[3] = { base,
-                                         (1.42f + 0.12f * freq) * snareBaseFrequency * p,
-                                         (2.08f + 0.28f * freq) * snareBaseFrequency * p };
-            for (int i = 0; i < 3; ++i)
-            {
-                ph[i] = dsp::wrapForward (ph[i] + snarePartialIncrement (partialHz[i]));
-                phaseAt[i][k] = ph[i];
-            }
+            const float p = 1.0f + pitchDepth * pe;
+            ph = lanes::wrapForward (ph + lanes::phaseIncrement (partialFactors * lanes::broadcast (p), 20.0f, 5000.0f));
+            lanes::store (phaseRows[k], ph);
 
             noiseAt[k] = noisy && ne > kStopLevel;
             if (noiseAt[k])
@@ -669,8 +691,11 @@ bool BrevantoDigitalPlusDrumVoice::processSnareSlice (float* out, int n) noexcep
             pe = dsp::flushByBranch (pe);
         }
 
+        for (int k = n; k < padToLanes (n); ++k)
+            lanes::store (phaseRows[k], ph);
+        rowsToArrays<3> (phaseRows, padToLanes (n), phaseAt);
         for (int i = 0; i < 3; ++i)
-            snarePhases[i] = ph[i];
+            snarePhases[i] = phaseRows[n - 1][i];
         snarePitchEnvelope = pe;
         snareBodyEnvelope = be;
         snareNoiseEnvelope = ne;
@@ -680,17 +705,13 @@ bool BrevantoDigitalPlusDrumVoice::processSnareSlice (float* out, int n) noexcep
 
     // 2. The sines. The arithmetic around the maths library calls runs four
     // samples at a time (a run whose length is not a multiple of four is
-    // padded with harmless phases), the calls themselves back to back.
+    // padded with its last phases), the calls themselves back to back.
     float partialAt[3][N];
     {
         namespace lanes = dsp::lanes;
         const int quads = padToLanes (n);
         for (int k = n; k < quads; ++k)
-        {
-            for (int i = 0; i < 3; ++i)
-                phaseAt[i][k] = 0.5f;
             pitchEnvelopeAt[k] = 0.0f;
-        }
         const lanes::Float4 pi = lanes::broadcast (dsp::kPi), twoPi = lanes::broadcast (dsp::kTwoPi);
         const lanes::Float4 bendScale = lanes::broadcast (0.035f);
         float argument[N];
@@ -788,19 +809,27 @@ bool BrevantoDigitalPlusDrumVoice::processHatSlice (float* out, int n) noexcept
         const bool noisy = snappy > 1.0e-5f;
         const float clockIncrement = (900.0f + 11800.0f * (1.0f - 0.55f * snappy) * (0.35f + 0.65f * arguments[2])) / kRate;
         const float burstThreshold = 0.012f + 0.2f * (snappy * snappy);
-        float ph[6];
-        for (int i = 0; i < 6; ++i)
-            ph[i] = hatPhases[i];
         float te = hatToneEnvelope, ne = hatNoiseEnvelope, clock = hatNoiseClockPhase, held = hatHeldNoise;
         std::uint32_t state = noiseState;
 
+        // The six partials' phases side by side: partials 0..3 in one group
+        // of lanes, 4 and 5 in the first two lanes of another (its last two
+        // run along unused).
+        namespace lanes = dsp::lanes;
+        const float* inc = hatPartialIncrements;
+        const lanes::Float4 lowIncrements = lanes::load (inc);
+        const lanes::Float4 highIncrements = _mm_setr_ps (inc[4], inc[5], inc[4], inc[5]);
+        lanes::Float4 low = lanes::load (hatPhases);
+        lanes::Float4 high = _mm_setr_ps (hatPhases[4], hatPhases[5], 0.5f, 0.5f);
+        alignas (16) float lowRows[N][4];
+        alignas (16) float highRows[N][4];
+
         for (int k = 0; k < n; ++k)
         {
-            for (int i = 0; i < 6; ++i)
-            {
-                ph[i] = dsp::wrapForward (ph[i] + hatPartialIncrements[i]);
-                phaseAt[i][k] = ph[i];
-            }
+            low = lanes::wrapForward (low + lowIncrements);
+            high = lanes::wrapForward (high + highIncrements);
+            lanes::store (lowRows[k], low);
+            lanes::store (highRows[k], high);
 
             float noise = 0.0f;
             if (noisy && ne > kStopLevel)
@@ -832,8 +861,16 @@ bool BrevantoDigitalPlusDrumVoice::processHatSlice (float* out, int n) noexcept
             held = dsp::flushByBranch (held);
         }
 
-        for (int i = 0; i < 6; ++i)
-            hatPhases[i] = ph[i];
+        for (int k = n; k < padToLanes (n); ++k)
+        {
+            lanes::store (lowRows[k], low);
+            lanes::store (highRows[k], high);
+        }
+        rowsToArrays<4> (lowRows, padToLanes (n), phaseAt);
+        rowsToArrays<2> (highRows, padToLanes (n), phaseAt + 4);
+        lanes::store (hatPhases, low);
+        hatPhases[4] = highRows[n - 1][0];
+        hatPhases[5] = highRows[n - 1][1];
         hatToneEnvelope = te;
         hatNoiseEnvelope = ne;
         hatNoiseClockPhase = clock;
@@ -843,15 +880,12 @@ bool BrevantoDigitalPlusDrumVoice::processHatSlice (float* out, int n) noexcept
 
     // 2. The sines: each partial, bent towards a square, summed in order. The
     // arithmetic around the maths library calls runs four samples at a time
-    // (a run whose length is not a multiple of four is padded with harmless
+    // (a run whose length is not a multiple of four is padded with its last
     // phases), the calls themselves back to back.
     float sumAt[N];
     {
         namespace lanes = dsp::lanes;
         const int quads = padToLanes (n);
-        for (int k = n; k < quads; ++k)
-            for (int i = 0; i < 6; ++i)
-                phaseAt[i][k] = 0.5f;
         for (int k = 0; k < quads; ++k)
             sumAt[k] = 0.0f;
         const float bend = 0.12f + 0.22f * freq;
