@@ -261,6 +261,29 @@ struct Svf
         return mode == SvfMode::BandPass ? bp : hp;
     }
 
+    // The band-pass step with the same results, for a filter that seldom
+    // reaches its limits (a free-running filter between notes): the limits are
+    // tested beside the chain of dependent operations that carries the state
+    // from step to step and applied on a branch taken only when a state is out
+    // of range, where limiting every time puts two compare-and-select pairs on
+    // that chain twice per step. The input minus the damping term is formed
+    // before the low-pass state arrives, so the high-pass takes one subtraction
+    // after it.
+    static void bandPassStepRarelyLimited (std::int32_t in, std::int32_t fc, std::int32_t dc,
+                                           std::int32_t& lp, std::int32_t& bp) noexcept
+    {
+        std::int32_t l = addWrap (lp, mulWrap (fc, bp) >> 15);
+        if (__builtin_expect (outOfRange (l), 0))
+            l = limited (l);
+        std::int32_t undamped = subWrap (in, mulWrap (dc, bp) >> 15);
+        keepInRegister (undamped);
+        std::int32_t b = addWrap (bp, mulWrap (fc, subWrap (undamped, l)) >> 15);
+        if (__builtin_expect (outOfRange (b), 0))
+            b = limited (b);
+        lp = l;
+        bp = b;
+    }
+
     // Table value at the 7.7 position v (v & 0x7FFF), kept to 16 bits.
     static std::int32_t interpolate (const std::array<std::uint16_t, 257>& table, std::int16_t v) noexcept
     {
@@ -268,6 +291,29 @@ struct Svf
         const std::int32_t i = position >> 7;
         const std::int32_t t = (position & 0x7F) << 9;
         return toUint16 (lerp16 (table[static_cast<std::size_t> (i)], table[static_cast<std::size_t> (i + 1)], t));
+    }
+
+private:
+    // Outside the states' range -32767..32767.
+    static bool outOfRange (std::int32_t v) noexcept
+    {
+        return static_cast<std::uint32_t> (v) + 32767u > 65534u;
+    }
+
+    static std::int32_t limited (std::int32_t v) noexcept
+    {
+        return clampInt (v, -32767, 32767);
+    }
+
+    // Makes the compiler form v as written instead of folding it into a later
+    // sum, which would leave two operations after the value that arrives last.
+    static void keepInRegister (std::int32_t& v) noexcept
+    {
+#if defined(__GNUC__)
+        asm ("" : "+r"(v));
+#else
+        (void) v;
+#endif
     }
 };
 

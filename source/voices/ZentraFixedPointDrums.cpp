@@ -257,7 +257,7 @@ void FixedSnareDrum::passSteady (int count, Noise& noise) noexcept
         noiseSvf.updateCoefficients();
     std::int32_t lp = noiseSvf.lp, bp = noiseSvf.bp;
     for (int i = 0; i < count; ++i)
-        Svf::step<SvfMode::BandPass> (noise.next(), noiseSvf.f, noiseSvf.damp, lp, bp);
+        Svf::bandPassStepRarelyLimited (noise.next(), noiseSvf.f, noiseSvf.damp, lp, bp);
     noiseSvf.lp = lp;
     noiseSvf.bp = bp;
 }
@@ -403,8 +403,8 @@ void FixedHiHat::passSteady (int count) noexcept
     for (int n = 0; n < count; ++n)
     {
         const std::int32_t q = bank.next();
-        Svf::step<SvfMode::BandPass> (q, fc, dc, lp, bp);
-        Svf::step<SvfMode::BandPass> (q, fc, dc, lp, bp);
+        Svf::bandPassStepRarelyLimited (q, fc, dc, lp, bp);
+        Svf::bandPassStepRarelyLimited (q, fc, dc, lp, bp);
     }
     bandSvf.lp = lp;
     bandSvf.bp = bp;

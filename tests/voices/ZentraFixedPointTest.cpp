@@ -271,6 +271,51 @@ TEST (ZentraSvf, DampingProductWrapsModulo2To32)
     EXPECT_EQ (svf.bp, 32767);
 }
 
+TEST (ZentraSvf, RarelyLimitedBandPassStepEqualsTheStep)
+{
+    // The step that limits its states on a branch gives the states of the
+    // plain step: at and just past both limits of each state, with products
+    // that wrap, and for random states, inputs and coefficients of any size.
+    struct Case
+    {
+        std::int32_t in, fc, dc, lp, bp;
+    };
+    std::vector<Case> cases = {
+        { 0, 14964, 4966, 0, 0 },             // the hi-hat's band-pass at rest
+        { 24576, 14964, 4966, 32767, 32767 }, // low-pass pushed past its upper limit
+        { -32768, 14964, 4966, -32767, -32767 },
+        { 24576, 65535, 0, 0, 32767 },        // band-pass pushed past its upper limit
+        { -24576, 65535, 0, 0, -32767 },
+        { 0, 65535, 65535, 32767, 32767 },    // damping product wraps
+        { 2000000000, 65535, 0, 0, 1 },       // high-pass product wraps
+        { 0, 2, 0, 32766, 32767 },            // low-pass lands exactly on a limit
+        { 0, 1, 0, -32766, -32767 },
+        { 0, 4, 0, 32765, 32767 },            // or one past it
+        { 0, 2, 0, -32766, -32767 },
+    };
+    std::uint32_t r = 7;
+    const auto next = [&r] { return r = r * 1664525u + 1013904223u; };
+    for (int i = 0; i < 20000; ++i)
+    {
+        const auto big = [&] (std::uint32_t v) { return static_cast<std::int32_t> (v); };
+        const auto state = [&] (std::uint32_t v) { return static_cast<std::int32_t> (v % 65535u) - 32767; };
+        if (i % 2 == 0)
+            cases.push_back ({ big (next()), big (next()), big (next()), state (next()), state (next()) });
+        else
+            cases.push_back ({ static_cast<std::int16_t> (next() >> 16), static_cast<std::int32_t> (next() >> 16),
+                               static_cast<std::int32_t> (next() >> 16), state (next()), state (next()) });
+    }
+
+    for (const auto& c : cases)
+    {
+        std::int32_t lp = c.lp, bp = c.bp, expectedLp = c.lp, expectedBp = c.bp;
+        Svf::step<SvfMode::BandPass> (c.in, c.fc, c.dc, expectedLp, expectedBp);
+        Svf::bandPassStepRarelyLimited (c.in, c.fc, c.dc, lp, bp);
+        ASSERT_EQ (lp, expectedLp) << "in " << c.in << " fc " << c.fc << " dc " << c.dc << " lp " << c.lp << " bp " << c.bp;
+        ASSERT_EQ (bp, expectedBp) << "in " << c.in << " fc " << c.fc << " dc " << c.dc << " lp " << c.lp << " bp " << c.bp;
+    }
+}
+
 //==============================================================================
 TEST (ZentraDecayPulse, FiresAfterItsDelayAndDecays)
 {
