@@ -138,8 +138,27 @@ void DrumModule::updateModulation (const ParameterFrame& frame, BlockTempo& temp
 {
     bool anyModulated = false;
 
+    // Which voices have a switched-off LFO depends on the frame's values
+    // alone: worked out again only when they may have changed.
+    if (lfoOffGeneration == 0 || lfoOffGeneration != frame.generation())
+    {
+        for (int v = 0; v < kVoicesPerModule; ++v)
+            lfoOff[(size_t) v] = ! (frame[voice (v)[(size_t) VoiceRole::Function]] >= 0.5f)
+                                 && ! (frame[voice (v)[(size_t) VoiceRole::LfoEnable]] >= 0.5f);
+        lfoOffGeneration = frame.generation();
+    }
+
     for (int v = 0; v < kVoicesPerModule; ++v)
     {
+        if (lfoOff[(size_t) v])
+        {
+            // A switched-off LFO gives nothing and starts afresh when
+            // switched on: what runLfoSlice makes of it, without the other
+            // settings.
+            lfos[(size_t) v].active = false;
+            continue;
+        }
+
         const auto& ids = voice (v);
         const auto param = [&] (VoiceRole role) { return frame[ids[(size_t) role]]; };
 
@@ -150,14 +169,6 @@ void DrumModule::updateModulation (const ParameterFrame& frame, BlockTempo& temp
         {
             BrevantoLfoSettings settings;
             settings.enable = param (VoiceRole::LfoEnable);
-            if (! (settings.enable >= 0.5f))
-            {
-                // A switched-off LFO gives nothing and starts afresh when
-                // switched on: what runLfoSlice makes of it, without the
-                // other settings.
-                lfos[(size_t) v].active = false;
-                continue;
-            }
             settings.rate = param (VoiceRole::LfoRate);
             settings.depth = param (VoiceRole::LfoDepth);
             settings.shape = truncateToInt (param (VoiceRole::LfoShape));

@@ -101,6 +101,10 @@ private:
     std::array<zentradrums::BrevantoVoiceLfo, kVoicesPerModule> lfos {};
     std::array<zentradrums::BrevantoVoiceEnvelope, kVoicesPerModule> envelopes {};
     bool modulationActive = false;
+    // Per voice, whether its LFO is the voice's modulator and switched off,
+    // as the frame of generation lfoOffGeneration gives it (0: not worked out).
+    std::array<bool, kVoicesPerModule> lfoOff {};
+    std::uint32_t lfoOffGeneration = 0;
 };
 
 } // namespace brevanto

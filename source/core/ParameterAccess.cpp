@@ -42,6 +42,7 @@ ParameterTable::ParameterTable (const juce::AudioProcessorValueTreeState& state,
         if (parameter == nullptr || raw == nullptr)
             return -1;
         refs.push_back (ParameterRef::to (*parameter, raw));
+        raws.push_back (raw);
         return size() - 1;
     };
 
@@ -95,13 +96,26 @@ bool ParameterChangeGate::takeTransition (std::uint32_t frameSequence) noexcept
 }
 
 //==============================================================================
+namespace
+{
+    // A generation no frame has had yet (skipping 0 when the count wraps).
+    std::uint32_t freshGeneration() noexcept
+    {
+        static std::atomic<std::uint32_t> last { 0 };
+        auto g = last.fetch_add (1, std::memory_order_relaxed) + 1;
+        while (g == 0)
+            g = last.fetch_add (1, std::memory_order_relaxed) + 1;
+        return g;
+    }
+} // namespace
+
 void ParameterFrame::prepare (const ParameterTable& table)
 {
     const auto n = (size_t) table.size();
     values.resize (n);
     rawBits.resize (n);
     scratch.resize (n);
-    ++valuesGeneration;
+    valuesGeneration = freshGeneration();
     for (size_t i = 0; i < n; ++i)
     {
         const auto& ref = table.ref ((int) i);
@@ -119,12 +133,14 @@ bool ParameterFrame::refresh (const ParameterTable& table, const ParameterChange
         return false;
 
     const ParameterRef* const refs = n > 0 ? &table.ref (0) : nullptr;
+    const std::atomic<float>* const* const raws = table.rawValues();
     std::uint32_t* const read = scratch.data();
     const std::uint32_t* const held = rawBits.data();
     std::uint32_t changed = 0;
+#pragma GCC unroll 4
     for (int i = 0; i < n; ++i)
     {
-        const float raw = refs[i].raw->load (std::memory_order_relaxed);
+        const float raw = raws[i]->load (std::memory_order_relaxed);
         std::uint32_t bits;
         std::memcpy (&bits, &raw, sizeof (raw));
         read[i] = bits;
@@ -137,7 +153,7 @@ bool ParameterFrame::refresh (const ParameterTable& table, const ParameterChange
     // A value is cleaned from its raw value alone, so an unchanged raw value
     // (to the bit) keeps its cleaned value.
     if (changed != 0)
-        ++valuesGeneration;
+        valuesGeneration = freshGeneration();
     for (int i = 0; changed != 0 && i < n; ++i)
     {
         if (read[i] == held[i])

@@ -79,6 +79,9 @@ public:
 
     int size() const noexcept { return static_cast<int> (refs.size()); }
     const ParameterRef& ref (int index) const noexcept { return refs[(size_t) index]; }
+    // Every parameter's atomic raw value side by side, in table order (what
+    // ref (i).raw holds), for the audio thread's pass over all of them.
+    const std::atomic<float>* const* rawValues() const noexcept { return raws.data(); }
 
     const VoiceParameterIndices& voice (int module, int slot) const noexcept
     {
@@ -88,6 +91,7 @@ public:
 
 private:
     std::vector<ParameterRef> refs;
+    std::vector<const std::atomic<float>*> raws;
     std::vector<VoiceParameterIndices> voices;
     std::array<int, kNumGlobalRoles> globals {};
 };
@@ -150,6 +154,8 @@ public:
     // Changes whenever the frame's values may have changed (prepare, or a
     // refresh that read a raw value different from the one held); readers
     // whose results depend on the values alone can keep them while it stays.
+    // Generations are unique across all frames of the process and never 0,
+    // so a reader may keep one generation for whichever frame it is given.
     std::uint32_t generation() const noexcept { return valuesGeneration; }
 
     std::optional<float> find (int index) const noexcept

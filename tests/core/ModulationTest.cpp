@@ -606,6 +606,29 @@ TEST_F (ModulationFixture, LfoKeepsRunningWhereTheAlgorithmHasNoSuchDestination)
     EXPECT_FALSE (moduleActive());
 }
 
+TEST_F (ModulationFixture, ModuleFollowsEachFrameItIsHandedWhenTheySwitchTheLfo)
+{
+    // The module keeps which LFOs are switched off for as long as the frame's
+    // values stay; frames that differ must never be taken for one another.
+    setAlgorithm (0, DrumAlgorithm::ClassicExpert);
+    enableLfo (0, 1, 0.8f, lfoShapeSquare);
+    brevanto::ParameterFrame on;
+    on.prepare (table);
+    set (id (0, VoiceRole::LfoEnable), 0.0f);
+    brevanto::ParameterFrame off;
+    off.prepare (table);
+
+    for (int round = 0; round < 3; ++round)
+    {
+        module.updateModulation (off, 120.0, 64);
+        EXPECT_FALSE (lfo (0).active) << round;
+        EXPECT_EQ (patch (0), module.unmodulatedPatch (off, 0)) << round;
+        module.updateModulation (on, 120.0, 64);
+        EXPECT_TRUE (lfo (0).active) << round;
+        EXPECT_NE (patch (0), module.unmodulatedPatch (on, 0)) << round;
+    }
+}
+
 //==============================================================================
 // Envelope
 

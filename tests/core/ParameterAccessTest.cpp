@@ -173,6 +173,34 @@ TEST_F (FrameFixture, TransitionWaitsForTheFrameThatHoldsItsChange)
     EXPECT_FALSE (gate.takeTransition (frame.sequence()));
 }
 
+TEST_F (FrameFixture, GenerationMovesOnlyWithTheValuesAndNeverRepeatsAcrossFrames)
+{
+    // Readers keep what they worked out from a frame for as long as its
+    // generation stays, whichever frame they are handed next: two frames of
+    // the same table that have changed equally often must still differ.
+    brevanto::ParameterFrame other;
+    other.prepare (table);
+    EXPECT_NE (other.generation(), 0u);
+    EXPECT_NE (other.generation(), frame.generation());
+
+    const auto unchanged = frame.generation();
+    ASSERT_TRUE (frame.refresh (table, gate));
+    EXPECT_EQ (frame.generation(), unchanged) << "nothing changed";
+
+    store ("m1_voice1_tone", 0.125f);
+    ASSERT_TRUE (frame.refresh (table, gate));
+    ASSERT_TRUE (other.refresh (table, gate));
+    EXPECT_NE (frame.generation(), unchanged);
+    EXPECT_NE (frame.generation(), other.generation());
+    EXPECT_EQ (frame[indexOf ("m1_voice1_tone")], other[indexOf ("m1_voice1_tone")]);
+
+    // The same raw value written again is no change.
+    const auto after = frame.generation();
+    store ("m1_voice1_tone", 0.125f);
+    ASSERT_TRUE (frame.refresh (table, gate));
+    EXPECT_EQ (frame.generation(), after);
+}
+
 TEST (ParameterAccess, TruncationNeverHitsUndefinedConversions)
 {
     struct Case { float in; int out; };
