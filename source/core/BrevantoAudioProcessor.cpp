@@ -49,7 +49,8 @@ BrevantoAudioProcessor::BrevantoAudioProcessor (const brevanto::EditionDescripti
       currentPresetName (e.initialPresetName)
 {
     frame.prepare (table);
-    busViews.resize ((size_t) getBusCount (false));
+    // The main bus's view and one per voice bus; never fewer than one.
+    busViews.resize ((size_t) std::max (1, getBusCount (false)));
     // Voice buses follow the main bus in the order busesFor declares them.
     int nextBus = 1;
     for (const auto& module : edition.modules)
@@ -263,16 +264,19 @@ void BrevantoAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
 
     // Bus 0 is the main bus; modules with voice buses take the next three
     // each. Each bus's channels follow the previous bus's in the buffer (what
-    // getBusBuffer works out for every bus from the first one again).
-    auto mainBus = getBusBuffer (buffer, false, 0);
+    // getBusBuffer works out for every bus from the first one again). The
+    // views are pointed at this block's channels in place: they refer to the
+    // host's memory and own nothing, so nothing is built or freed per block.
     const int numBusViews = std::min (getBusCount (false), static_cast<int> (busViews.size()));
+    auto& mainBus = busViews[0];
     {
         float* const* channels = buffer.getArrayOfWritePointers();
+        mainBus.setDataToReferTo (channels + getChannelIndexInProcessBlockBuffer (false, 0, 0), getChannelCountOfBus (false, 0), n);
         int channelOffset = getChannelCountOfBus (false, 0);
         for (int b = 1; b < numBusViews; ++b)
         {
             const int busChannels = getChannelCountOfBus (false, b);
-            busViews[(size_t) b] = juce::AudioBuffer<float> (channels + channelOffset, busChannels, n);
+            busViews[(size_t) b].setDataToReferTo (channels + channelOffset, busChannels, n);
             channelOffset += busChannels;
         }
         for (size_t m = 0; m < voiceBusIndex.size(); ++m)

@@ -117,7 +117,7 @@ private:
     brevanto::ParameterChangeGate changeGate;
     brevanto::ParameterFrame frame;
     std::vector<std::unique_ptr<brevanto::DrumModule>> modules;
-    std::vector<juce::AudioBuffer<float>> busViews; // per-block views of the output buses
+    std::vector<juce::AudioBuffer<float>> busViews; // per-block views of the output buses, the main bus first
     // Per module, the output bus of each voice (-1: none), fixed by the
     // edition, and the views of those buses for the current block.
     std::vector<std::array<int, brevanto::kVoicesPerModule>> voiceBusIndex;
