@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace brevanto::zentradrums
 {
@@ -51,6 +52,7 @@ void ZentraDrumEngine::prepare (double sampleRate, int blockSize)
     }
     resampleTaken.assign (static_cast<size_t> (maxBlockSize), 0);
     resampleAt.assign (static_cast<size_t> (maxBlockSize), 0.0f);
+    planValid = false;
     windowScratch.assign (capacity + 5, 0.0f);
 
     const double rampRate = std::min (hostSampleRate, kMaxSizingRate);
@@ -145,12 +147,30 @@ void ZentraDrumEngine::fireDueTriggers (double clock) noexcept
     }
 }
 
+namespace
+{
+    bool sameBits (double a, double b) noexcept
+    {
+        return std::memcmp (&a, &b, sizeof (double)) == 0;
+    }
+} // namespace
+
 void ZentraDrumEngine::planResampling (int numHostSamples) noexcept
 {
     // The read positions are the same for every voice: for each host sample,
     // how many internal samples have been taken in by then and where between
-    // them it is read.
+    // them it is read. They follow from the starting position, the step and
+    // the count alone; when the ratio of the rates repeats its pattern within
+    // a slice (96 kHz against 48 kHz, say) every slice starts where the last
+    // one did and the plan stands.
     double position = resamplers[0].position;
+    if (planValid && plannedCount == numHostSamples && sameBits (plannedStart, position)
+        && sameBits (plannedStep, internalStep))
+        return;
+    planValid = true;
+    plannedCount = numHostSamples;
+    plannedStart = position;
+    plannedStep = internalStep;
     int pushed = 0;
     for (int i = 0; i < numHostSamples; ++i)
     {

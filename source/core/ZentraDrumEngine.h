@@ -135,6 +135,11 @@ private:
     std::vector<float> resampleAt;
     int resampleTotal = 0;
     double resampleEnd = 1.0;
+    // What the plan was made for: the count, the starting position and the step.
+    bool planValid = false;
+    int plannedCount = 0;
+    double plannedStart = 0.0;
+    double plannedStep = 0.0;
     std::vector<float> windowScratch;
 
     // Voices whose last internal run was silent.

@@ -190,23 +190,6 @@ void ZentraDrumVoice::passFixedPointSteady (int n, Noise& noise) noexcept
     }
 }
 
-int ZentraDrumVoice::noiseDrawsPerSample() const noexcept
-{
-    switch (type)
-    {
-        case ClassicSnareDrum: return hiHatMode ? 0 : 1;
-        case DigitalBassDrum:
-        case DigitalSnareDrum: return fmDrum.noise != 0 ? 1 : 0;
-        default: return 0;
-    }
-}
-
-bool ZentraDrumVoice::watchdogMayFireWithin (int n) const noexcept
-{
-    // Each sample raises the count of equal samples by at most one.
-    return familyOf (type) == Family::FixedPoint && watchdogRepeatCount + n >= kWatchdogRepeatLimit;
-}
-
 //==============================================================================
 void ZentraDrumVoice::reset() noexcept
 {
@@ -694,11 +677,13 @@ bool SharedNoiseRun::begin (const ZentraDrumVoice* const* voices, int count, int
 {
     count = count < kMaxVoices ? count : kMaxVoices;
     std::uint32_t drawing = 0;
+    bool draws[kMaxVoices];
     for (int k = 0; k < count; ++k)
     {
         if (voices[k]->watchdogMayFireWithin (n))
             return false;
-        drawing += static_cast<std::uint32_t> (voices[k]->noiseDrawsPerSample());
+        draws[k] = voices[k]->noiseDrawsPerSample() != 0;
+        drawing += draws[k] ? 1u : 0u;
     }
 
     if (drawing == 0)
@@ -707,7 +692,7 @@ bool SharedNoiseRun::begin (const ZentraDrumVoice* const* voices, int count, int
     const auto start = zentra::Random::reserve (drawing * static_cast<std::uint32_t> (n));
     std::uint32_t rank = 0;
     for (int k = 0; k < count; ++k)
-        if (voices[k]->noiseDrawsPerSample() != 0)
+        if (draws[k])
             lanes[static_cast<size_t> (k)] = zentra::NoiseLane (start, rank++, drawing);
     return true;
 }

@@ -60,10 +60,21 @@ public:
     // Values of the shared noise this voice draws per sample with its
     // present type and patch: 0 or 1. A run keeps it unless the watchdog
     // re-initialises the generator.
-    int noiseDrawsPerSample() const noexcept;
+    int noiseDrawsPerSample() const noexcept
+    {
+        if (type == ClassicSnareDrum)
+            return hiHatMode ? 0 : 1;
+        if (type == DigitalBassDrum || type == DigitalSnareDrum)
+            return fmDrum.noise != 0 ? 1 : 0;
+        return 0;
+    }
     // Whether the watchdog could re-initialise the generator within the next
-    // n samples.
-    bool watchdogMayFireWithin (int n) const noexcept;
+    // n samples (only the fixed-point generators have one; each sample raises
+    // the count of equal samples by at most one).
+    bool watchdogMayFireWithin (int n) const noexcept
+    {
+        return isFixedPointType (type) && watchdogRepeatCount + n >= kWatchdogRepeatLimit;
+    }
     // Sanitises (non-finite -> 0, limit to [-1, 1]), crossfades and stores x.
     void commitRenderedSample (float x) noexcept;
     // The same, also giving the committed sample as a 16-bit value.
@@ -113,6 +124,11 @@ public:
     const zentra::FixedFmDrum& fixedFmDrum() const noexcept { return fmDrum; }
 
 private:
+    static bool isFixedPointType (ZentraDrumVoiceType t) noexcept
+    {
+        return static_cast<int> (t) >= ClassicBassDrum && static_cast<int> (t) <= DigitalSnareDrum;
+    }
+
     void resetFixedPointGenerator() noexcept;
     void applyFixedPointPatch (const ZentraDrumPatch& patch) noexcept;
     void triggerFixedPoint() noexcept;

@@ -2,10 +2,14 @@
 // and mute handling.
 
 #include "ZentraDrumEngine.h"
+#include "ZentraFixedPoint.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 using brevanto::zentradrums::ZentraDrumEngine;
 using namespace brevanto::zentradrums;
@@ -175,6 +179,54 @@ TEST_F (EngineFixture, InternalSamplesPerSliceFollowTheRate)
             ASSERT_DOUBLE_EQ (engine.resamplers[0].position, engine.resamplePosition);
             ASSERT_DOUBLE_EQ (engine.resamplers[2].position, engine.resamplePosition);
         }
+    }
+}
+
+TEST_F (EngineFixture, OutputDoesNotDependOnHowABlockIsSliced)
+{
+    // The conversion's read positions are planned per slice and a plan is
+    // kept while slices start alike: slices of other lengths and starting
+    // positions must still convert exactly as one slice over the block.
+    struct Case { double rate; std::vector<int> slices; };
+    const Case cases[] = { { 96000.0, { 32, 32, 17, 15, 64, 32, 5, 27, 32, 32, 224 } },
+                           { 44100.0, { 32, 32, 7, 25, 64, 64, 1, 31, 100, 156 } },
+                           { 48000.0, { 32, 32, 32, 96, 320 } } };
+    for (const auto& c : cases)
+    {
+        const auto renderBlocks = [&] (const std::vector<int>& slices, ZentraDrumEngine& e, std::vector<float>& out) {
+            // Both renderings draw the same shared noise.
+            zentra::Random::seed (0x42726576u);
+            e.prepare (c.rate, 512);
+            for (int block = 0; block < 4; ++block)
+            {
+                juce::AudioBuffer<float> m (2, 512), b0 (2, 512), b1 (2, 512), b2 (2, 512);
+                for (auto* b : { &m, &b0, &b1, &b2 })
+                    b->clear();
+                e.beginBlock (512);
+                for (int k = 0; k < 3; ++k)
+                    e.scheduleTrigger (k, 0.5f + 0.2f * (float) k, 37 * (block + 1) + 101 * k);
+                int start = 0;
+                for (const int len : slices)
+                {
+                    e.processRange (m, start, len, &b0, &b1, &b2);
+                    start += len;
+                }
+                ASSERT_EQ (start, 512);
+                for (auto* b : { &m, &b0, &b1, &b2 })
+                    out.insert (out.end(), b->getReadPointer (0), b->getReadPointer (0) + 512);
+            }
+        };
+
+        std::vector<float> whole, sliced;
+        ZentraDrumEngine one, many;
+        renderBlocks ({ 512 }, one, whole);
+        renderBlocks (c.slices, many, sliced);
+        ASSERT_EQ (whole.size(), sliced.size());
+        int different = 0;
+        for (size_t i = 0; i < whole.size(); ++i)
+            different += std::memcmp (&whole[i], &sliced[i], sizeof (float)) != 0 ? 1 : 0;
+        EXPECT_EQ (different, 0) << c.rate;
+        EXPECT_GT (*std::max_element (whole.begin(), whole.end()), 0.01f) << c.rate;
     }
 }
 
