@@ -134,17 +134,36 @@ bool ParameterFrame::refresh (const ParameterTable& table, const ParameterChange
 
     const ParameterRef* const refs = n > 0 ? &table.ref (0) : nullptr;
     const std::atomic<float>* const* const raws = table.rawValues();
-    std::uint32_t* const read = scratch.data();
     const std::uint32_t* const held = rawBits.data();
-    std::uint32_t changed = 0;
-#pragma GCC unroll 4
-    for (int i = 0; i < n; ++i)
+    const auto bitsOf = [raws] (int i) noexcept
     {
         const float raw = raws[i]->load (std::memory_order_relaxed);
         std::uint32_t bits;
         std::memcpy (&bits, &raw, sizeof (raw));
-        read[i] = bits;
-        changed |= bits ^ held[i];
+        return bits;
+    };
+
+    // Most blocks change nothing: a first pass only looks for a difference.
+    std::uint32_t changed = 0;
+#pragma GCC unroll 4
+    for (int i = 0; i < n; ++i)
+        changed |= bitsOf (i) ^ held[i];
+
+    // Otherwise every value is read again and kept aside until the gate
+    // confirms that no change was open meanwhile; what differs from the held
+    // values is then what this frame takes (a value written between the two
+    // passes is simply taken too).
+    std::uint32_t* const read = scratch.data();
+    if (changed != 0)
+    {
+        changed = 0;
+#pragma GCC unroll 4
+        for (int i = 0; i < n; ++i)
+        {
+            const auto bits = bitsOf (i);
+            read[i] = bits;
+            changed |= bits ^ held[i];
+        }
     }
 
     if (! gate.endRead (begun))

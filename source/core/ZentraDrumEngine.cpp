@@ -255,6 +255,9 @@ bool ZentraDrumEngine::renderVoice (int k, int need, zentra::NoiseLane& noise) n
 {
     auto& voice = voices[(size_t) k];
     float* out = internalBuffers[(size_t) k].data();
+    // No trigger queued: the voice renders the whole run.
+    if (triggerQueueSize == 0)
+        return voice.renderInternalSamples (out, need, noise);
     const double clock = internalClock;
     const auto dueAt = [clock] (const QueuedTrigger& e, int n) { return e.time <= (clock + n) + 1.0e-6; };
 
@@ -445,7 +448,7 @@ bool ZentraDrumEngine::mixVoice (int k, const float* samples, float* mixed, int 
     // With voice buses each voice goes to its own bus at half level and its
     // level is taken there; summed to the main bus, at full level.
     const bool halve = mixRule == MixRule::VoiceBusesAndMain;
-    const bool settled = ! muted[(size_t) k] && fade == 1.0f && ! ramp.isSmoothing();
+    const bool settled = isSettled (k);
 
     // Zeros mix to zeros and leave the level as it is; a moving ramp or fade
     // still takes its steps.
@@ -530,6 +533,20 @@ void ZentraDrumEngine::mixHostSamples (juce::AudioBuffer<float>& main,
     const int mainChannels = main.getNumChannels();
     if (mainChannels <= 0)
         return;
+
+    // Three voices known to be silent and settled add nothing anywhere and
+    // leave their ramps, fades and levels as they are (what mixVoice and the
+    // mix below make of them); summed to the main bus, their zeros are still
+    // written.
+    if (knownSilent != nullptr && mixRule == MixRule::VoiceBusesAndMain)
+    {
+        bool quiet = true;
+        for (int k = 0; k < kNumVoices; ++k)
+            quiet = quiet && knownSilent[k] && isSettled (k);
+        if (quiet)
+            return;
+    }
+
     float* const main0 = main.getWritePointer (0);
     float* const main1 = mainChannels > 1 ? main.getWritePointer (1) : nullptr;
 

@@ -129,6 +129,12 @@ private:
     // samples in mixed[0 .. count - 1], and whether they are all zeros of a
     // voice at full volume that was silent throughout.
     bool mixVoice (int voice, const float* samples, float* mixed, int count, bool knownSilent) noexcept;
+    // Unmuted, fully faded in and at its volume: the mix scales its samples
+    // by the volume alone.
+    bool isSettled (int voice) const noexcept
+    {
+        return ! muted[(size_t) voice] && muteFade[(size_t) voice] == 1.0f && ! volumeRamps[(size_t) voice].isSmoothing();
+    }
 
     // The plan of planResampling and a voice's window of internal samples.
     std::vector<int> resampleTaken;
