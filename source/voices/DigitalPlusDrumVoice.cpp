@@ -886,41 +886,42 @@ bool BrevantoDigitalPlusDrumVoice::processHatSlice (float* out, int n) noexcept
     {
         namespace lanes = dsp::lanes;
         const int quads = padToLanes (n);
-        for (int k = 0; k < quads; ++k)
-            sumAt[k] = 0.0f;
         const float bend = 0.12f + 0.22f * freq;
         const float depth = 0.025f * freq;
         const lanes::Float4 twoPi = lanes::broadcast (dsp::kTwoPi), two = lanes::broadcast (2.0f);
         const lanes::Float4 depth4 = lanes::broadcast (depth), bend4 = lanes::broadcast (bend);
         const lanes::Float4 zero = lanes::broadcast (0.0f), one = lanes::broadcast (1.0f), minusOne = lanes::broadcast (-1.0f);
-        float argument[N];
+        float argument[6][N];
+
+        // sine (2 * phase), every partial.
         for (int i = 0; i < 6; ++i)
+            for (int k = 0; k < quads; k += 4)
+                lanes::store (argument[i] + k, twoPi * lanes::wrapForward (two * lanes::load (phaseAt[i] + k)));
+        for (int i = 0; i < 6; ++i)
+            for (int k = 0; k < n; ++k)
+                argument[i][k] = std::sin (argument[i][k]);
+
+        // sine (m) with m = phase + 0.025 * freq * sine (2 * phase), every partial.
+        for (int i = 0; i < 6; ++i)
+            for (int k = 0; k < quads; k += 4)
+                lanes::store (argument[i] + k,
+                              twoPi * lanes::wrapForward (lanes::load (phaseAt[i] + k) + depth4 * lanes::load (argument[i] + k)));
+        for (int i = 0; i < 6; ++i)
+            for (int k = 0; k < n; ++k)
+                argument[i][k] = std::sin (argument[i][k]);
+
+        // Each bent towards its sign and added in, partial after partial.
+        for (int k = 0; k < quads; k += 4)
         {
-            const float* phase = phaseAt[i];
-            const float weight = 0.2f - 0.01f * static_cast<float> (i);
-            const lanes::Float4 weight4 = lanes::broadcast (weight);
-
-            // sine (2 * phase)
-            int k = 0;
-            for (; k < quads; k += 4)
-                lanes::store (argument + k, twoPi * lanes::wrapForward (two * lanes::load (phase + k)));
-            for (k = 0; k < n; ++k)
-                argument[k] = std::sin (argument[k]);
-
-            // sine (m) with m = phase + 0.025 * freq * sine (2 * phase)
-            for (k = 0; k < quads; k += 4)
-                lanes::store (argument + k, twoPi * lanes::wrapForward (lanes::load (phase + k) + depth4 * lanes::load (argument + k)));
-            for (k = 0; k < n; ++k)
-                argument[k] = std::sin (argument[k]);
-
-            // Bent towards its sign and added in.
-            for (k = 0; k < quads; k += 4)
+            lanes::Float4 sum = zero;
+            for (int i = 0; i < 6; ++i)
             {
-                const lanes::Float4 o = lanes::load (argument + k);
+                const lanes::Float4 o = lanes::load (argument[i] + k);
                 const lanes::Float4 sign = lanes::select (_mm_cmpge_ps (o, zero), one, minusOne);
                 const lanes::Float4 bent = o + (sign - o) * bend4;
-                lanes::store (sumAt + k, lanes::load (sumAt + k) + bent * weight4);
+                sum = sum + bent * lanes::broadcast (0.2f - 0.01f * static_cast<float> (i));
             }
+            lanes::store (sumAt + k, sum);
         }
     }
 
