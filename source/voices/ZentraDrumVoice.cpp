@@ -606,11 +606,17 @@ bool ZentraDrumVoice::renderDcBlocked (Generator& generator, float* out, int n) 
     }
 
     generator.processBlock (out, n);
+
+    // The blocker's running values stay in locals for the run, off the
+    // stores of each sample (which could otherwise be read back).
+    float x1 = dcX1, y1 = dcY1;
     for (int i = 0; i < n; ++i)
     {
-        commit (dcBlock (out[i]));
+        commit (dcBlockStep (out[i], x1, y1));
         out[i] = committedOutput;
     }
+    dcX1 = x1;
+    dcY1 = y1;
     return false;
 }
 

@@ -150,13 +150,16 @@ private:
 
     // The output DC blocker: y = (x - previous x) + 0.999542 previous y,
     // with tiny results made exactly 0.
-    float dcBlock (float x) noexcept
+    float dcBlock (float x) noexcept { return dcBlockStep (x, dcX1, dcY1); }
+
+    // One step of the DC blocker on its previous input x1 and output y1.
+    static float dcBlockStep (float x, float& x1, float& y1) noexcept
     {
-        float y = (x - dcX1) + 0.999542f * dcY1;
-        dcX1 = x;
+        float y = (x - x1) + 0.999542f * y1;
+        x1 = x;
         if (std::fabs (y) < 1.0e-20f)
             y = 0.0f;
-        dcY1 = y;
+        y1 = y;
         return y;
     }
 
