@@ -386,10 +386,10 @@ void BrevantoDigitalPlusDrumVoice::flushHatState() noexcept
 
 // The kick feeds each sample back into the next (through its low-pass and the
 // feedback into the phase modulation), so it goes sample by sample, with its
-// running values kept in locals for the whole run. Three roundings down a
-// sample (the phase's and two sines'): a second build for CPUs with SSE4.1, as
-// for the snare's and hat's runs.
-BREVANTO_ROUNDING_CLONES
+// running values kept in locals for the whole run. Its phase and both sines'
+// arguments are wrapped by wrapForward, which rounds down only for arguments
+// outside 0..2, so the run has no second build for CPUs that round down in one
+// instruction: it would gain nothing.
 int BrevantoDigitalPlusDrumVoice::processKickRun (float* out, int n) noexcept
 {
     const float punch = arguments[1];
@@ -624,8 +624,9 @@ namespace brevanto::zentradrums
 // maths library calls of all samples run back to back: first the pitch,
 // phase, envelope and noise recurrences, then the sines, then the serial
 // filters and the stop test, then the saturation. Every sample sees the same
-// operations in the same order as in process().
-BREVANTO_ROUNDING_CLONES
+// operations in the same order as in process(). As in the kick's run, every
+// wrap goes through wrapForward (four lanes at a time where it can), so there
+// is no second build for CPUs that round down in one instruction.
 bool BrevantoDigitalPlusDrumVoice::processSnareSlice (float* out, int n) noexcept
 {
     constexpr int N = dsp::kMaxSlice;
@@ -793,7 +794,6 @@ bool BrevantoDigitalPlusDrumVoice::processSnareSlice (float* out, int n) noexcep
 }
 
 // The hat's operations for n samples, grouped as in processSnareSlice.
-BREVANTO_ROUNDING_CLONES
 bool BrevantoDigitalPlusDrumVoice::processHatSlice (float* out, int n) noexcept
 {
     constexpr int N = dsp::kMaxSlice;
@@ -838,7 +838,7 @@ bool BrevantoDigitalPlusDrumVoice::processHatSlice (float* out, int n) noexcept
                 if (clock >= 1.0f)
                 {
                     held = nextXorshiftBipolar (state);
-                    clock = dsp::wrap (clock);
+                    clock = dsp::wrapForward (clock);
                 }
 
                 const float u = 0.5f * nextXorshiftBipolar (state) + 0.5f;
