@@ -51,6 +51,7 @@ BrevantoAudioProcessor::BrevantoAudioProcessor (const brevanto::EditionDescripti
     frame.prepare (table);
     // The main bus's view and one per voice bus; never fewer than one.
     busViews.resize ((size_t) std::max (1, getBusCount (false)));
+    busLive.assign (busViews.size(), 0);
     // Voice buses follow the main bus in the order busesFor declares them.
     int nextBus = 1;
     for (const auto& module : edition.modules)
@@ -267,6 +268,8 @@ void BrevantoAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     // getBusBuffer works out for every bus from the first one again). The
     // views are pointed at this block's channels in place: they refer to the
     // host's memory and own nothing, so nothing is built or freed per block.
+    // A switched-off voice bus has no channels, which the engine treats as no
+    // bus at all: its voices get none, and its view is left alone.
     const int numBusViews = std::min (getBusCount (false), static_cast<int> (busViews.size()));
     auto& mainBus = busViews[0];
     {
@@ -276,14 +279,16 @@ void BrevantoAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
         for (int b = 1; b < numBusViews; ++b)
         {
             const int busChannels = getChannelCountOfBus (false, b);
-            busViews[(size_t) b].setDataToReferTo (channels + channelOffset, busChannels, n);
+            busLive[(size_t) b] = busChannels > 0;
+            if (busChannels > 0)
+                busViews[(size_t) b].setDataToReferTo (channels + channelOffset, busChannels, n);
             channelOffset += busChannels;
         }
         for (size_t m = 0; m < voiceBusIndex.size(); ++m)
             for (size_t k = 0; k < voiceBusIndex[m].size(); ++k)
             {
                 const int b = voiceBusIndex[m][k];
-                voiceBusViews[m][k] = b >= 1 && b < numBusViews ? &busViews[(size_t) b] : nullptr;
+                voiceBusViews[m][k] = b >= 1 && b < numBusViews && busLive[(size_t) b] ? &busViews[(size_t) b] : nullptr;
             }
     }
 

@@ -118,6 +118,7 @@ private:
     brevanto::ParameterFrame frame;
     std::vector<std::unique_ptr<brevanto::DrumModule>> modules;
     std::vector<juce::AudioBuffer<float>> busViews; // per-block views of the output buses, the main bus first
+    std::vector<char> busLive;                      // whether each bus has channels in this block
     // Per module, the output bus of each voice (-1: none), fixed by the
     // edition, and the views of those buses for the current block.
     std::vector<std::array<int, brevanto::kVoicesPerModule>> voiceBusIndex;
