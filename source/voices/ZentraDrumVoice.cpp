@@ -297,8 +297,12 @@ void ZentraDrumVoice::processInternalSample (short& out) noexcept
 
 inline std::int16_t ZentraDrumVoice::withVelocity (std::int16_t sample) const noexcept
 {
+    return scaledByVelocity (sample, velocity);
+}
+
+inline std::int16_t ZentraDrumVoice::scaledByVelocity (std::int16_t sample, float v) noexcept
+{
     long s = sample;
-    const float v = velocity;
     if (v < kFullVelocity)
     {
         const float scaled = static_cast<float> (s) * v;
@@ -510,6 +514,12 @@ bool ZentraDrumVoice::renderFixedPointRun (float* out, int n, Noise& noise) noex
     {
         const int m = n - i < dsp::kMaxSlice ? n - i : dsp::kMaxSlice;
         renderFixedPointRaw (raw, m, noise);
+        if (crossfadeCounter == 0)
+        {
+            commitRunWithoutCrossfade (raw, out + i, m);
+            i += m;
+            continue;
+        }
         for (int j = 0; j < m; ++j)
         {
             const std::int16_t s = withVelocity (raw[j]);
@@ -546,6 +556,69 @@ void ZentraDrumVoice::renderFixedPointRaw (std::int16_t* out, int n, Noise& nois
                 out[i] = 0;
             break;
     }
+}
+
+// The frame over a run of rendered samples while no crossfade runs (and none
+// can start: the watchdog cannot fire within the run), with the state in
+// locals: velocity, DC blocker and commit per sample as commit (dcBlock (..))
+// does them, then the watchdog over the run as countWatchdog counts it sample
+// by sample. The velocity-scaled samples are left in raw.
+void ZentraDrumVoice::commitRunWithoutCrossfade (std::int16_t* raw, float* out, int n) noexcept
+{
+    const float v = velocity;
+    float x1 = dcX1, y1 = dcY1;
+    for (int j = 0; j < n; ++j)
+    {
+        const std::int16_t s = scaledByVelocity (raw[j], v);
+        raw[j] = s;
+        const float x = static_cast<float> (s) / 32768.0f;
+        float y = (x - x1) + 0.999542f * y1;
+        x1 = x;
+        if (std::fabs (y) < 1.0e-20f)
+            y = 0.0f;
+        y1 = y;
+        if (! std::isfinite (y))
+            y = 0.0f;
+        else
+            y = y < -1.0f ? -1.0f : (y > 1.0f ? 1.0f : y);
+        out[j] = y;
+    }
+    dcX1 = x1;
+    dcY1 = y1;
+    lastFixedSample = raw[n - 1];
+    committedOutput = out[n - 1];
+
+    // No trigger is pending and no crossfade runs throughout.
+    if (! triggeredSinceReset)
+    {
+        watchdogRepeatCount = 0;
+        return;
+    }
+    const std::int32_t toArm = kWatchdogArmSamples - samplesSinceTrigger;
+    const int arming = n < toArm ? n : (toArm > 0 ? toArm : 0);
+    samplesSinceTrigger += arming;
+    std::int32_t repeats = arming > 0 ? 0 : watchdogRepeatCount;
+    std::int16_t last = watchdogLastSample;
+    for (int j = arming; j < n; ++j)
+    {
+        const std::int16_t s = raw[j];
+        if (s == 0)
+        {
+            repeats = 0;
+            last = 0;
+        }
+        else if (s != last)
+        {
+            last = s;
+            repeats = 1;
+        }
+        else
+        {
+            ++repeats; // stays below the limit within the run
+        }
+    }
+    watchdogRepeatCount = repeats;
+    watchdogLastSample = last;
 }
 
 // The watchdog over n samples that are all s (no trigger pending, no

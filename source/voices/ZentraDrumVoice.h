@@ -145,6 +145,8 @@ private:
     void passFixedPointSteady (int n, Noise& noise) noexcept;
     void countSteadyRun (std::int16_t s, int n) noexcept;
     std::int16_t withVelocity (std::int16_t sample) const noexcept;
+    static std::int16_t scaledByVelocity (std::int16_t sample, float velocity) noexcept;
+    void commitRunWithoutCrossfade (std::int16_t* raw, float* out, int n) noexcept;
     void runWatchdog (short s) noexcept;
     void fireWatchdog() noexcept;
 
