@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 using namespace brevanto::zentradrums;
 using generator_test::kInf;
@@ -57,6 +60,39 @@ TEST (FloatDsp, FlushZeroesTinyAndNonFiniteValues)
     };
     for (const auto& c : cases)
         EXPECT_EQ (dsp::flush (c.input), c.expected) << "input " << c.input;
+}
+
+// The branching flush sits on the generators' sample-to-sample chains, where
+// it must leave exactly the bits flush() leaves, signed zeros included.
+TEST (FloatDsp, FlushByBranchGivesTheBitsOfFlush)
+{
+    const auto bitsOf = [] (float v) {
+        std::uint32_t b;
+        std::memcpy (&b, &v, sizeof b);
+        return b;
+    };
+
+    std::vector<float> values = { 0.0f, -0.0f, 1.0e-10f, -1.0e-10f, 9.9999994e-11f, -9.9999994e-11f, 1.0e-45f,
+                                  -1.0e-45f, FLT_MIN, FLT_MAX, -FLT_MAX, kInf, -kInf, kNaN, -kNaN, 0.5f, -3.0f };
+    std::uint32_t s = 99u;
+    for (int i = 0; i < 100000; ++i)
+    {
+        s = s * 1664525u + 1013904223u;
+        float f;
+        std::memcpy (&f, &s, sizeof f);
+        values.push_back (f);
+    }
+    for (const float v : values)
+        ASSERT_EQ (bitsOf (dsp::flushByBranch (v)), bitsOf (dsp::flush (v))) << v << " (bits " << std::hex << bitsOf (v) << ")";
+
+    dsp::SvfState state { 5.0e-11f, kNaN };
+    dsp::flushSvfByBranch (state);
+    EXPECT_EQ (bitsOf (state.ic1), 0u);
+    EXPECT_EQ (bitsOf (state.ic2), 0u);
+    state = { -0.25f, 3.0f };
+    dsp::flushSvfByBranch (state);
+    EXPECT_EQ (state.ic1, -0.25f);
+    EXPECT_EQ (state.ic2, 3.0f);
 }
 
 TEST (FloatDsp, XorshiftIsTheUnsigned13_17_5Step)
