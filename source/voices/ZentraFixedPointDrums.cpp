@@ -294,54 +294,40 @@ std::int32_t FixedHiHat::nextOscillatorSum() noexcept
 
 namespace
 {
-    // The six square oscillators of a hi-hat held in two SSE registers for a
-    // run: four in the first, two in the second (whose other two lanes stay
-    // at 0 and add 0, so they are never in their upper half).
-    class SquareBank
+    // The oscillators' sums of the next n samples (q has room for n rounded up
+    // to a multiple of 4), each 4096 times the number of oscillators in their
+    // upper half, with the phases moved on by n samples. One SSE register holds
+    // one oscillator's phases at four consecutive samples, so the sums of four
+    // samples are the registers' top bits added lane by lane.
+    void oscillatorSums (std::array<std::uint32_t, 6>& phases, std::int32_t* q, int n) noexcept
     {
-    public:
-        explicit SquareBank (const std::array<std::uint32_t, 6>& phases) noexcept
-            : low (load4 (phases.data())),
-              high (_mm_setr_epi32 (asInt (phases[4]), asInt (phases[5]), 0, 0)),
-              lowStep (load4 (FixedHiHat::kIncrements)),
-              highStep (_mm_setr_epi32 (asInt (FixedHiHat::kIncrements[4]), asInt (FixedHiHat::kIncrements[5]), 0, 0))
+        constexpr std::size_t kCount = 6;
+        __m128i phase[kCount], step[kCount];
+#pragma GCC unroll 6
+        for (std::size_t i = 0; i < kCount; ++i)
         {
+            const std::uint32_t p = phases[i], d = FixedHiHat::kIncrements[i];
+            phase[i] = _mm_setr_epi32 (static_cast<int> (p + d), static_cast<int> (p + 2u * d),
+                                       static_cast<int> (p + 3u * d), static_cast<int> (p + 4u * d));
+            step[i] = _mm_set1_epi32 (static_cast<int> (4u * d));
         }
-
-        // Advances every oscillator: 4096 for each in its upper half.
-        std::int32_t next() noexcept
+        for (int k = 0; k < n; k += 4)
         {
-            low = _mm_add_epi32 (low, lowStep);
-            high = _mm_add_epi32 (high, highStep);
-            const int upper = _mm_movemask_ps (_mm_castsi128_ps (low)) | (_mm_movemask_ps (_mm_castsi128_ps (high)) << 4);
-            return 4096 * kBitsSet[upper];
+            __m128i upper = _mm_setzero_si128();
+#pragma GCC unroll 6
+            for (std::size_t i = 0; i < kCount; ++i)
+            {
+                upper = _mm_add_epi32 (upper, _mm_srli_epi32 (phase[i], 31));
+                phase[i] = _mm_add_epi32 (phase[i], step[i]);
+            }
+            _mm_storeu_si128 (reinterpret_cast<__m128i*> (q + k), _mm_slli_epi32 (upper, 12));
         }
+        for (std::size_t i = 0; i < kCount; ++i)
+            phases[i] += static_cast<std::uint32_t> (n) * FixedHiHat::kIncrements[i];
+    }
 
-        void storeTo (std::array<std::uint32_t, 6>& phases) const noexcept
-        {
-            alignas (16) std::uint32_t lanes[8];
-            _mm_store_si128 (reinterpret_cast<__m128i*> (lanes), low);
-            _mm_store_si128 (reinterpret_cast<__m128i*> (lanes + 4), high);
-            for (std::size_t i = 0; i < phases.size(); ++i)
-                phases[i] = lanes[i];
-        }
-
-    private:
-        static int asInt (std::uint32_t v) noexcept { return static_cast<int> (v); }
-        static __m128i load4 (const std::uint32_t* p) noexcept
-        {
-            return _mm_setr_epi32 (asInt (p[0]), asInt (p[1]), asInt (p[2]), asInt (p[3]));
-        }
-
-        // Bits set in each 6-bit number.
-        static constexpr std::uint8_t kBitsSet[64] = { 0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4,
-                                                       1, 2, 2, 3, 2, 3, 3, 4, 2, 3, 3, 4, 3, 4, 4, 5,
-                                                       1, 2, 2, 3, 2, 3, 3, 4, 2, 3, 3, 4, 3, 4, 4, 5,
-                                                       2, 3, 3, 4, 3, 4, 4, 5, 3, 4, 4, 5, 4, 5, 5, 6 };
-
-        __m128i low, high;
-        const __m128i lowStep, highStep;
-    };
+    // Samples whose oscillator sums are worked out at once.
+    constexpr int kSumBatch = 64;
 } // namespace
 
 std::int16_t FixedHiHat::render() noexcept
@@ -382,33 +368,37 @@ void FixedHiHat::passSteady (int count) noexcept
 {
     if (count <= 0)
         return;
-    SquareBank bank (phases);
-    if (bandSvf.punch != 0)
-    {
-        for (int n = 0; n < count; ++n)
-        {
-            const std::int32_t q = bank.next();
-            bandSvf.Process<SvfMode::BandPass> (q);
-            bandSvf.Process<SvfMode::BandPass> (q);
-        }
-        bank.storeTo (phases);
-        return;
-    }
-
+    std::int32_t q[kSumBatch];
+    const bool punch = bandSvf.punch != 0;
     // Without punch the coefficients are those of the first step throughout.
-    if (bandSvf.dirty)
+    if (! punch && bandSvf.dirty)
         bandSvf.updateCoefficients();
     const std::int32_t fc = bandSvf.f, dc = bandSvf.damp;
-    std::int32_t lp = bandSvf.lp, bp = bandSvf.bp;
-    for (int n = 0; n < count; ++n)
+    while (count > 0)
     {
-        const std::int32_t q = bank.next();
-        Svf::bandPassStepRarelyLimited (q, fc, dc, lp, bp);
-        Svf::bandPassStepRarelyLimited (q, fc, dc, lp, bp);
+        const int n = count < kSumBatch ? count : kSumBatch;
+        oscillatorSums (phases, q, n);
+        if (punch)
+        {
+            for (int k = 0; k < n; ++k)
+            {
+                bandSvf.Process<SvfMode::BandPass> (q[k]);
+                bandSvf.Process<SvfMode::BandPass> (q[k]);
+            }
+        }
+        else
+        {
+            std::int32_t lp = bandSvf.lp, bp = bandSvf.bp;
+            for (int k = 0; k < n; ++k)
+            {
+                Svf::bandPassStepRarelyLimited (q[k], fc, dc, lp, bp);
+                Svf::bandPassStepRarelyLimited (q[k], fc, dc, lp, bp);
+            }
+            bandSvf.lp = lp;
+            bandSvf.bp = bp;
+        }
+        count -= n;
     }
-    bandSvf.lp = lp;
-    bandSvf.bp = bp;
-    bank.storeTo (phases);
 }
 
 //==============================================================================
@@ -605,10 +595,14 @@ void FixedSnareDrum::renderRun (std::int16_t* out, int n, Noise& noise) noexcept
 
 void FixedHiHat::renderRun (std::int16_t* out, int n) noexcept
 {
-    SquareBank bank (phases);
-    for (int i = 0; i < n; ++i)
-        out[i] = renderFrom (bank.next());
-    bank.storeTo (phases);
+    std::int32_t q[kSumBatch];
+    for (int done = 0; done < n; done += kSumBatch)
+    {
+        const int m = n - done < kSumBatch ? n - done : kSumBatch;
+        oscillatorSums (phases, q, m);
+        for (int k = 0; k < m; ++k)
+            out[done + k] = renderFrom (q[k]);
+    }
 }
 
 template <typename Noise>
