@@ -158,12 +158,13 @@ std::int16_t ZentraDrumVoice::renderFixedPoint (Noise& noise) noexcept
     }
 }
 
-bool ZentraDrumVoice::fixedPointSteady (std::int16_t& sample) const noexcept
+bool ZentraDrumVoice::fixedPointSteady (std::int16_t& sample) noexcept
 {
     switch (type)
     {
-        case ClassicBassDrum: return bassDrum.isSteady (sample);
-        case ClassicSnareDrum: return hiHatMode ? hiHat.isSteady (sample) : snareDrum.isSteady (sample);
+        case ClassicBassDrum: return steadyBassDrum.isSteady (bassDrum, sample);
+        case ClassicSnareDrum:
+            return hiHatMode ? steadyHiHat.isSteady (hiHat, sample) : steadySnareDrum.isSteady (snareDrum, sample);
         case DigitalBassDrum:
         case DigitalSnareDrum: return fmDrum.isSteady (sample);
         default: return false;

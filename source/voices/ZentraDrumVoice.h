@@ -140,7 +140,7 @@ private:
     bool renderRun (float* out, int n, Noise& noise) noexcept;
     template <typename Noise>
     bool renderFixedPointRun (float* out, int n, Noise& noise) noexcept;
-    bool fixedPointSteady (std::int16_t& sample) const noexcept;
+    bool fixedPointSteady (std::int16_t& sample) noexcept;
     template <typename Noise>
     void passFixedPointSteady (int n, Noise& noise) noexcept;
     void countSteadyRun (std::int16_t s, int n) noexcept;
@@ -218,6 +218,32 @@ private:
     template <typename Generator>
     bool renderDcBlocked (Generator& generator, float* out, int n) noexcept;
 
+    // A generator's last steady answer with the generator it was given for:
+    // while everything the check looks at is as it was, the answer stands
+    // without working it out again.
+    template <typename Generator>
+    struct SteadyMemo
+    {
+        bool known = false;
+        std::int16_t sample = 0;
+        Generator checked;
+
+        bool isSteady (const Generator& generator, std::int16_t& s) noexcept
+        {
+            if (known && generator.settledAs (checked))
+            {
+                s = sample;
+                return true;
+            }
+            if (! generator.isSteady (s))
+                return false;
+            known = true;
+            sample = s;
+            checked = generator;
+            return true;
+        }
+    };
+
     ZentraDrumVoiceType type;
     ZentraDrumPatch storedPatch;
     bool hasPatch = false;
@@ -239,6 +265,9 @@ private:
     zentra::FixedHiHat hiHat;
     zentra::FixedFmDrum fmDrum;
     bool hiHatMode = false;
+    SteadyMemo<zentra::FixedBassDrum> steadyBassDrum;
+    SteadyMemo<zentra::FixedSnareDrum> steadySnareDrum;
+    SteadyMemo<zentra::FixedHiHat> steadyHiHat;
 
     bool triggerPending = false;
     float velocity = 1.0f;

@@ -124,6 +124,12 @@ bool FixedBassDrum::isSteady (std::int16_t& sample) const noexcept
            && next.frequency == frequency && next.toneCoefficient == toneCoefficient && next.toneState == toneState;
 }
 
+bool FixedBassDrum::settledAs (const FixedBassDrum& o) const noexcept
+{
+    return pulseA == o.pulseA && pulseB == o.pulseB && pitchPulse == o.pitchPulse && svf == o.svf
+           && frequency == o.frequency && toneCoefficient == o.toneCoefficient && toneState == o.toneState;
+}
+
 //==============================================================================
 void FixedSnareDrum::reset() noexcept
 {
@@ -238,6 +244,12 @@ bool FixedSnareDrum::isSteady (std::int16_t& sample) const noexcept
     sum = addWrap (sum, mulWrap (b2, bodyGain2) >> 15);
     sample = static_cast<std::int16_t> (clampInt (sum, -32767, 32767));
     return true;
+}
+
+bool FixedSnareDrum::settledAs (const FixedSnareDrum& o) const noexcept
+{
+    return pulseA == o.pulseA && pulseB == o.pulseB && pulseC == o.pulseC && noisePulse == o.noisePulse
+           && bodySvf1 == o.bodySvf1 && bodySvf2 == o.bodySvf2 && bodyGain1 == o.bodyGain1 && bodyGain2 == o.bodyGain2;
 }
 
 template <typename Noise>
@@ -362,6 +374,11 @@ bool FixedHiHat::isSteady (std::int16_t& sample) const noexcept
         return false;
     sample = static_cast<std::int16_t> (clampInt (mulWrap (2, addWrap (high1, high2)), -32767, 32767));
     return true;
+}
+
+bool FixedHiHat::settledAs (const FixedHiHat& o) const noexcept
+{
+    return vcaPulse == o.vcaPulse && highSvf == o.highSvf;
 }
 
 void FixedHiHat::passSteady (int count) noexcept

@@ -44,6 +44,9 @@ struct FixedBassDrum
     // sample (stored in sample) and leaves the drum as it is: all pulses spent
     // and the filters resting at a fixed point, which need not be 0.
     bool isSteady (std::int16_t& sample) const noexcept;
+    // True when everything isSteady looks at equals that of other, so that
+    // both give the same answer and sample: here the whole drum.
+    bool settledAs (const FixedBassDrum& other) const noexcept;
 };
 
 //==============================================================================
@@ -87,6 +90,9 @@ struct FixedSnareDrum
     // sample (stored in sample): all pulses spent and the body filters resting
     // at a fixed point. Only the noise filter keeps running.
     bool isSteady (std::int16_t& sample) const noexcept;
+    // True when everything isSteady looks at equals that of other (all but
+    // the noise filter), so that both give the same answer and sample.
+    bool settledAs (const FixedSnareDrum& other) const noexcept;
     // What count renders do to a steady drum (count noise values drawn).
     template <typename Noise>
     void passSteady (int count, Noise& noise) noexcept;
@@ -115,6 +121,9 @@ struct FixedHiHat
     // (stored in sample): the pulse spent and the output filter resting at a
     // fixed point. The oscillators and the band-pass keep running.
     bool isSteady (std::int16_t& sample) const noexcept;
+    // True when everything isSteady looks at equals that of other (the pulse
+    // and the output filter), so that both give the same answer and sample.
+    bool settledAs (const FixedHiHat& other) const noexcept;
     // What count renders do to a steady hi-hat.
     void passSteady (int count) noexcept;
 

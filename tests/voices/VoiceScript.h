@@ -27,7 +27,8 @@ struct VoiceEvent
         Patch,       // new patch for the slot, applied at once
         ChangeType,  // the engine's type change: reset, crossfade, patch again
         Crossfade,   // crossfade from the voice's own output, no reset
-        Reset        // the engine's reset of a muted voice: reset, patch again
+        Reset,       // the engine's reset of a muted voice: reset, patch again
+        Poke         // poke (voice): a state forced from outside
     };
 
     int at = 0;
@@ -36,6 +37,7 @@ struct VoiceEvent
     float velocity = 1.0f;
     ZentraDrumPatch patch {};
     int type = 0;
+    void (*poke) (ZentraDrumVoice&) = nullptr;
 };
 
 struct VoiceScript
@@ -136,6 +138,9 @@ inline ScriptResult runScript (const VoiceScript& script, SpanRenderer render)
                 case VoiceEvent::Kind::Reset:
                     v.reset();
                     v.applyPatch (patches[ev.voice]);
+                    break;
+                case VoiceEvent::Kind::Poke:
+                    ev.poke (v);
                     break;
             }
         }

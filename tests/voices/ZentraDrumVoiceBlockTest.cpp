@@ -322,3 +322,113 @@ TEST (ZentraDrumVoiceRuns, QuietRunsKeepTheWatchdogsBookkeeping)
     EXPECT_TRUE (states[0] == states[1]);
     EXPECT_EQ (states[1].watchdogLastSample, 0);
 }
+
+namespace
+{
+    void spend (zentra::DecayPulse& p)
+    {
+        p.counter = 0;
+        p.state = 0;
+    }
+
+    // A filter without cutoff holds its states, and a band-pass its output.
+    void freeze (zentra::Svf& svf, std::int32_t lp, std::int32_t bp)
+    {
+        svf.dirty = false;
+        svf.f = 0;
+        svf.lp = lp;
+        svf.bp = bp;
+    }
+
+    // Spends the pulses of the voice's fixed-point generator and holds its
+    // output at a level: a steady generator whose sample is not 0.
+    template <int level>
+    void holdOutput (ZentraDrumVoice& v)
+    {
+        if (v.getType() == ClassicBassDrum)
+        {
+            auto& bd = v.fixedBassDrum();
+            for (auto* p : { &bd.pulseA, &bd.pulseB, &bd.pitchPulse })
+                spend (*p);
+            bd.toneCoefficient = 0;
+            bd.toneState = level;
+        }
+        else if (v.getType() == ClassicSnareDrum && v.isHiHatMode())
+        {
+            auto& hh = v.fixedHiHat();
+            spend (hh.vcaPulse);
+            freeze (hh.highSvf, level, 0);
+        }
+        else if (v.getType() == ClassicSnareDrum)
+        {
+            auto& sd = v.fixedSnareDrum();
+            for (auto* p : { &sd.pulseA, &sd.pulseB, &sd.pulseC, &sd.noisePulse })
+                spend (*p);
+            freeze (sd.bodySvf1, 0, level);
+        }
+    }
+
+    // Lets what holdOutput held run down again.
+    void release (ZentraDrumVoice& v)
+    {
+        v.applyPatch (v.getStoredPatch());
+        v.fixedHiHat().highSvf.dirty = true;
+    }
+} // namespace
+
+TEST (ZentraDrumVoiceRuns, SteadyRunsOfTheFixedPointGeneratorsMatchRenderingThem)
+{
+    // Kits of fixed-point voices, hi-hats among them, whose generators are
+    // held steady at one level and then another through their state: runs
+    // are skipped once the DC blocker has settled, and a run after a change
+    // of the held level must see the new sample. Notes come while runs are
+    // being skipped, so that they start from the running filters a skipped
+    // run left (a stable filter forgets a wrong state within a few thousand
+    // samples). Skipped and rendered runs alike must give what rendering
+    // sample by sample gives, with the shared noise moved on the same.
+    using K = VoiceEvent::Kind;
+    struct KitCase
+    {
+        int types[3];
+        bool hiHat[3];
+        bool halfMode;
+    };
+    const KitCase kits[] = {
+        { { ClassicBassDrum, ClassicSnareDrum, ClassicSnareDrum }, { false, false, true }, false },
+        { { ClassicSnareDrum, DigitalSnareDrum, ClassicSnareDrum }, { true, false, false }, true },
+        { { DigitalBassDrum, ClassicSnareDrum, ClassicBassDrum }, { false, true, false }, false },
+    };
+    for (std::uint32_t seed = 1; seed <= 3; ++seed)
+    {
+        const auto& kit = kits[seed - 1];
+        ScriptRandom r { seed * 7919u };
+        VoiceScript script;
+        script.numVoices = 3;
+        script.noiseSeed = kProcessorSeed + seed;
+        script.length = 280000;
+        for (int k = 0; k < 3; ++k)
+        {
+            script.types[k] = kit.types[k];
+            auto patch = r.patch();
+            patch.halfMode = kit.halfMode;
+            if (kit.hiHat[k])
+                patch.words[0] = patch.words[1] = patch.words[2] = 65535;
+            else
+                patch.words[1] = std::min<std::uint16_t> (patch.words[1], 60000); // a snare, not a hi-hat
+            script.patches[k] = patch;
+        }
+        for (int k = 0; k < 3; ++k)
+        {
+            script.events.push_back ({ 0, k, K::Trigger, r.velocity() });
+            script.events.push_back ({ 3000 + k, k, K::Poke, 1.0f, {}, 0, holdOutput<300> });
+            script.events.push_back ({ 120000 + r.below (64), k, K::Trigger, r.velocity() });
+            script.events.push_back ({ 130000 + 7 * k, k, K::Poke, 1.0f, {}, 0, holdOutput<-700> });
+            script.events.push_back ({ 250000, k, K::Poke, 1.0f, {}, 0, release });
+            script.events.push_back ({ 250000 + r.below (64), k, K::Trigger, 0.5f });
+        }
+        std::stable_sort (script.events.begin(), script.events.end(),
+                          [] (const VoiceEvent& a, const VoiceEvent& b) { return a.at < b.at; });
+        expectSameRender (runScript (script, renderSampleBySample), runScript (script, renderVoiceByVoiceSharingNoise),
+                          "kit " + std::to_string (seed));
+    }
+}
