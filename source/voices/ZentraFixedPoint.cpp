@@ -50,12 +50,48 @@ namespace
 
     constexpr std::uint32_t kMultiplier = 1664525u;
     constexpr std::uint32_t kIncrement = 1013904223u;
+
+    // The generator's step applied 2^k times, as one step s -> multiplier * s
+    // + increment, for every k.
+    struct BinaryPowers
+    {
+        std::uint32_t multiplier[32] {};
+        std::uint32_t increment[32] {};
+
+        constexpr BinaryPowers()
+        {
+            std::uint32_t a = kMultiplier, c = kIncrement;
+            for (int k = 0; k < 32; ++k)
+            {
+                multiplier[k] = a;
+                increment[k] = c;
+                c = (a + 1u) * c;
+                a *= a;
+            }
+        }
+    };
+    constexpr BinaryPowers kBinaryPowers;
+
+    // The generator's step applied count times, as one step: the binary
+    // powers of the count's set bits, composed. Powers of one step commute,
+    // so this is the same step powerOfStep gives.
+    void generatorSteps (std::uint32_t count, std::uint32_t& totalMultiplier, std::uint32_t& totalIncrement) noexcept
+    {
+        totalMultiplier = 1u;
+        totalIncrement = 0u;
+        for (; count != 0; count &= count - 1u)
+        {
+            const auto k = static_cast<std::size_t> (__builtin_ctz (count));
+            totalMultiplier *= kBinaryPowers.multiplier[k];
+            totalIncrement = totalIncrement * kBinaryPowers.multiplier[k] + kBinaryPowers.increment[k];
+        }
+    }
 } // namespace
 
 std::uint32_t Random::jump (std::uint32_t s, std::uint32_t count) noexcept
 {
     std::uint32_t a = 1u, c = 0u;
-    powerOfStep (kMultiplier, kIncrement, count, a, c);
+    generatorSteps (count, a, c);
     return a * s + c;
 }
 
@@ -64,7 +100,7 @@ std::uint32_t Random::reserve (std::uint32_t count) noexcept
     if (count == 0)
         return state.load (std::memory_order_relaxed);
     std::uint32_t a = 1u, c = 0u;
-    powerOfStep (kMultiplier, kIncrement, count, a, c);
+    generatorSteps (count, a, c);
     std::uint32_t current = state.load (std::memory_order_relaxed);
     while (! state.compare_exchange_weak (current, a * current + c, std::memory_order_relaxed, std::memory_order_relaxed))
     {
@@ -75,7 +111,7 @@ std::uint32_t Random::reserve (std::uint32_t count) noexcept
 NoiseLane::NoiseLane (std::uint32_t start, std::uint32_t rank, std::uint32_t stride) noexcept
     : upcoming (Random::jump (start, rank + 1u))
 {
-    powerOfStep (kMultiplier, kIncrement, stride, multiplier, increment);
+    generatorSteps (stride, multiplier, increment);
 }
 
 void NoiseLane::skip (std::uint32_t count) noexcept

@@ -442,6 +442,15 @@ TEST (ZentraRandom, JumpAndReserveEqualThatManySteps)
     }
     // The full period of the generator is 2^32 steps.
     EXPECT_EQ (Random::step (Random::jump (5u, 0xFFFFFFFFu)), 5u);
+
+    // Long jumps add up, whichever bits of the counts are set.
+    std::uint32_t r = 99u;
+    for (int i = 0; i < 200; ++i)
+    {
+        const std::uint32_t a = r = Random::step (r), b = r = Random::step (r), s = r = Random::step (r);
+        EXPECT_EQ (Random::jump (Random::jump (s, a), b), Random::jump (s, a + b)) << a << " + " << b;
+        EXPECT_EQ (Random::jump (Random::jump (s, a), 0u - a), s) << a;
+    }
 }
 
 TEST (ZentraRandom, LanesHandOutTheValuesOfInterleavedDraws)
