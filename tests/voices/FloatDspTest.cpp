@@ -7,10 +7,10 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 using namespace brevanto::zentradrums;
+using generator_test::bitsOf;
 using generator_test::kInf;
 using generator_test::kNaN;
 
@@ -66,21 +66,13 @@ TEST (FloatDsp, FlushZeroesTinyAndNonFiniteValues)
 // it must leave exactly the bits flush() leaves, signed zeros included.
 TEST (FloatDsp, FlushByBranchGivesTheBitsOfFlush)
 {
-    const auto bitsOf = [] (float v) {
-        std::uint32_t b;
-        std::memcpy (&b, &v, sizeof b);
-        return b;
-    };
-
     std::vector<float> values = { 0.0f, -0.0f, 1.0e-10f, -1.0e-10f, 9.9999994e-11f, -9.9999994e-11f, 1.0e-45f,
                                   -1.0e-45f, FLT_MIN, FLT_MAX, -FLT_MAX, kInf, -kInf, kNaN, -kNaN, 0.5f, -3.0f };
     std::uint32_t s = 99u;
     for (int i = 0; i < 100000; ++i)
     {
         s = s * 1664525u + 1013904223u;
-        float f;
-        std::memcpy (&f, &s, sizeof f);
-        values.push_back (f);
+        values.push_back (generator_test::floatOfBits (s));
     }
     for (const float v : values)
         ASSERT_EQ (bitsOf (dsp::flushByBranch (v)), bitsOf (dsp::flush (v))) << v << " (bits " << std::hex << bitsOf (v) << ")";

@@ -9,22 +9,15 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 using namespace brevanto::zentradrums;
+using generator_test::bitsOf;
 using generator_test::kInf;
 using generator_test::kNaN;
 
 namespace
 {
-    std::uint32_t bitsOf (float v)
-    {
-        std::uint32_t b;
-        std::memcpy (&b, &v, sizeof b);
-        return b;
-    }
-
     // Edge values of rounding down and of the helpers' limits, then a spread
     // of bit patterns over the whole float range.
     std::vector<float> inputs()
@@ -38,9 +31,7 @@ namespace
         for (int i = 0; i < 200000; ++i)
         {
             s = s * 1664525u + 1013904223u;
-            float f;
-            std::memcpy (&f, &s, sizeof f);
-            v.push_back (f);
+            v.push_back (generator_test::floatOfBits (s));
             // Values that wrapping and the partials' frequencies see often.
             v.push_back (static_cast<float> (s >> 8) * (1.0f / 16777216.0f) * 4.0f - 2.0f);
             v.push_back (static_cast<float> (s >> 8) * (1.0f / 16777216.0f) * 20000.0f);

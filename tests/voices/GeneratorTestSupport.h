@@ -25,6 +25,21 @@ constexpr int kRate = 48000;
 
 using SixArguments = std::array<float, 6>;
 
+// The bit pattern of a float, and the float of a bit pattern.
+inline std::uint32_t bitsOf (float v)
+{
+    std::uint32_t b;
+    std::memcpy (&b, &v, sizeof b);
+    return b;
+}
+
+inline float floatOfBits (std::uint32_t b)
+{
+    float v;
+    std::memcpy (&v, &b, sizeof v);
+    return v;
+}
+
 // True when a and b hold the same samples bit for bit.
 inline bool sameBits (const std::vector<float>& a, const std::vector<float>& b)
 {
