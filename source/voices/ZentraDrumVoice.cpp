@@ -590,15 +590,8 @@ void ZentraDrumVoice::commitRunWithoutCrossfade (std::int16_t* raw, float* out, 
     committedOutput = out[n - 1];
 
     // No trigger is pending and no crossfade runs throughout.
-    if (! triggeredSinceReset)
-    {
-        watchdogRepeatCount = 0;
-        return;
-    }
-    const std::int32_t toArm = kWatchdogArmSamples - samplesSinceTrigger;
-    const int arming = n < toArm ? n : (toArm > 0 ? toArm : 0);
-    samplesSinceTrigger += arming;
-    std::int32_t repeats = arming > 0 ? 0 : watchdogRepeatCount;
+    const int arming = armWatchdogOver (n);
+    std::int32_t repeats = watchdogRepeatCount;
     std::int16_t last = watchdogLastSample;
     for (int j = arming; j < n; ++j)
     {
@@ -622,22 +615,32 @@ void ZentraDrumVoice::commitRunWithoutCrossfade (std::int16_t* raw, float* out, 
     watchdogLastSample = last;
 }
 
-// The watchdog over n samples that are all s (no trigger pending, no
-// crossfade, and too few to fire it): until it is armed it counts them; once
-// armed a zero clears it, and a run of the same non-zero sample is counted.
-void ZentraDrumVoice::countSteadyRun (std::int16_t s, int n) noexcept
+// The watchdog's start over a run of n samples with no trigger pending and no
+// crossfade: without a trigger since the last reset it holds no count (and
+// all n samples are taken); otherwise the samples until it is armed are
+// counted towards arming it, each clearing the count. Returns how many of the
+// n samples it took; it counts the rest sample by sample.
+int ZentraDrumVoice::armWatchdogOver (int n) noexcept
 {
     if (! triggeredSinceReset)
     {
         watchdogRepeatCount = 0;
-        return;
+        return n;
     }
 
     const std::int32_t toArm = kWatchdogArmSamples - samplesSinceTrigger;
     const int arming = n < toArm ? n : (toArm > 0 ? toArm : 0);
     samplesSinceTrigger += arming;
     watchdogRepeatCount = arming > 0 ? 0 : watchdogRepeatCount;
-    const int armed = n - arming;
+    return arming;
+}
+
+// The watchdog over n samples that are all s (no trigger pending, no
+// crossfade, and too few to fire it): until it is armed it counts them; once
+// armed a zero clears it, and a run of the same non-zero sample is counted.
+void ZentraDrumVoice::countSteadyRun (std::int16_t s, int n) noexcept
+{
+    const int armed = n - armWatchdogOver (n);
     if (armed == 0)
         return;
 

@@ -147,6 +147,7 @@ private:
     std::int16_t withVelocity (std::int16_t sample) const noexcept;
     static std::int16_t scaledByVelocity (std::int16_t sample, float velocity) noexcept;
     void commitRunWithoutCrossfade (std::int16_t* raw, float* out, int n) noexcept;
+    int armWatchdogOver (int n) noexcept;
     void runWatchdog (short s) noexcept;
     void fireWatchdog() noexcept;
 
