@@ -261,15 +261,16 @@ struct Svf
         return mode == SvfMode::BandPass ? bp : hp;
     }
 
-    // The band-pass step with the same results, for a filter that seldom
-    // reaches its limits (a free-running filter between notes): the limits are
-    // tested beside the chain of dependent operations that carries the state
-    // from step to step and applied on a branch taken only when a state is out
-    // of range, where limiting every time puts two compare-and-select pairs on
-    // that chain twice per step. The input minus the damping term is formed
-    // before the low-pass state arrives, so the high-pass takes one subtraction
-    // after it.
-    static void bandPassStepRarelyLimited (std::int32_t in, std::int32_t fc, std::int32_t dc,
+    // The step with the same results, for a filter that seldom reaches its
+    // limits (the hi-hat's filters, the snare's noise band-pass): the limits
+    // are tested beside the chain of dependent operations that carries the
+    // state from step to step and applied on a branch taken only when a state
+    // is out of range, where limiting every time puts two compare-and-select
+    // pairs on that chain twice per step. The input minus the damping term is
+    // formed before the low-pass state arrives, so the high-pass takes one
+    // subtraction after it.
+    template <SvfMode mode>
+    static std::int32_t stepRarelyLimited (std::int32_t in, std::int32_t fc, std::int32_t dc,
                                            std::int32_t& lp, std::int32_t& bp) noexcept
     {
         std::int32_t l = addWrap (lp, mulWrap (fc, bp) >> 15);
@@ -277,11 +278,13 @@ struct Svf
             l = limited (l);
         std::int32_t undamped = subWrap (in, mulWrap (dc, bp) >> 15);
         keepInRegister (undamped);
-        std::int32_t b = addWrap (bp, mulWrap (fc, subWrap (undamped, l)) >> 15);
+        const std::int32_t hp = subWrap (undamped, l);
+        std::int32_t b = addWrap (bp, mulWrap (fc, hp) >> 15);
         if (__builtin_expect (outOfRange (b), 0))
             b = limited (b);
         lp = l;
         bp = b;
+        return mode == SvfMode::BandPass ? b : hp;
     }
 
     // Table value at the 7.7 position v (v & 0x7FFF), kept to 16 bits.

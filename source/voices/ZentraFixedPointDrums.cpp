@@ -269,7 +269,7 @@ void FixedSnareDrum::passSteady (int count, Noise& noise) noexcept
         noiseSvf.updateCoefficients();
     std::int32_t lp = noiseSvf.lp, bp = noiseSvf.bp;
     for (int i = 0; i < count; ++i)
-        Svf::bandPassStepRarelyLimited (noise.next(), noiseSvf.f, noiseSvf.damp, lp, bp);
+        Svf::stepRarelyLimited<SvfMode::BandPass> (noise.next(), noiseSvf.f, noiseSvf.damp, lp, bp);
     noiseSvf.lp = lp;
     noiseSvf.bp = bp;
 }
@@ -408,8 +408,8 @@ void FixedHiHat::passSteady (int count) noexcept
             std::int32_t lp = bandSvf.lp, bp = bandSvf.bp;
             for (int k = 0; k < n; ++k)
             {
-                Svf::bandPassStepRarelyLimited (q[k], fc, dc, lp, bp);
-                Svf::bandPassStepRarelyLimited (q[k], fc, dc, lp, bp);
+                Svf::stepRarelyLimited<SvfMode::BandPass> (q[k], fc, dc, lp, bp);
+                Svf::stepRarelyLimited<SvfMode::BandPass> (q[k], fc, dc, lp, bp);
             }
             bandSvf.lp = lp;
             bandSvf.bp = bp;
@@ -612,13 +612,49 @@ void FixedSnareDrum::renderRun (std::int16_t* out, int n, Noise& noise) noexcept
 
 void FixedHiHat::renderRun (std::int16_t* out, int n) noexcept
 {
+    if (n <= 0)
+        return;
     std::int32_t q[kSumBatch];
+    // Without punch both filters keep the coefficients of their first step
+    // throughout, and their steps go as stepRarelyLimited's.
+    const bool plain = bandSvf.punch == 0 && highSvf.punch == 0;
+    if (plain)
+    {
+        if (bandSvf.dirty)
+            bandSvf.updateCoefficients();
+        if (highSvf.dirty)
+            highSvf.updateCoefficients();
+    }
     for (int done = 0; done < n; done += kSumBatch)
     {
         const int m = n - done < kSumBatch ? n - done : kSumBatch;
         oscillatorSums (phases, q, m);
+        if (! plain)
+        {
+            for (int k = 0; k < m; ++k)
+                out[done + k] = renderFrom (q[k]);
+            continue;
+        }
+
+        const std::int32_t bandF = bandSvf.f, bandDamp = bandSvf.damp, highF = highSvf.f, highDamp = highSvf.damp;
+        std::int32_t bandLp = bandSvf.lp, bandBp = bandSvf.bp, highLp = highSvf.lp, highBp = highSvf.bp;
         for (int k = 0; k < m; ++k)
-            out[done + k] = renderFrom (q[k]);
+        {
+            const std::int32_t band1 = Svf::stepRarelyLimited<SvfMode::BandPass> (q[k], bandF, bandDamp, bandLp, bandBp);
+            const std::int32_t band2 = Svf::stepRarelyLimited<SvfMode::BandPass> (q[k], bandF, bandDamp, bandLp, bandBp);
+            const std::int32_t r = clampInt (addWrap (band1, band2), 0, 32767);
+
+            const std::int32_t vca = vcaPulse.step();
+            const std::int32_t y = clampInt (mulWrap (vca >> 4, r) >> 14, -32767, 32767);
+
+            const std::int32_t high1 = Svf::stepRarelyLimited<SvfMode::HighPass> (y, highF, highDamp, highLp, highBp);
+            const std::int32_t high2 = Svf::stepRarelyLimited<SvfMode::HighPass> (y, highF, highDamp, highLp, highBp);
+            out[done + k] = static_cast<std::int16_t> (clampInt (mulWrap (2, addWrap (high1, high2)), -32767, 32767));
+        }
+        bandSvf.lp = bandLp;
+        bandSvf.bp = bandBp;
+        highSvf.lp = highLp;
+        highSvf.bp = highBp;
     }
 }
 

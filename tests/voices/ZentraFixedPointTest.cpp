@@ -271,11 +271,12 @@ TEST (ZentraSvf, DampingProductWrapsModulo2To32)
     EXPECT_EQ (svf.bp, 32767);
 }
 
-TEST (ZentraSvf, RarelyLimitedBandPassStepEqualsTheStep)
+TEST (ZentraSvf, RarelyLimitedStepEqualsTheStep)
 {
-    // The step that limits its states on a branch gives the states of the
-    // plain step: at and just past both limits of each state, with products
-    // that wrap, and for random states, inputs and coefficients of any size.
+    // The step that limits its states on a branch gives the output and the
+    // states of the plain step, band-pass and high-pass: at and just past both
+    // limits of each state, with products that wrap, and for random states,
+    // inputs and coefficients of any size.
     struct Case
     {
         std::int32_t in, fc, dc, lp, bp;
@@ -309,10 +310,19 @@ TEST (ZentraSvf, RarelyLimitedBandPassStepEqualsTheStep)
     for (const auto& c : cases)
     {
         std::int32_t lp = c.lp, bp = c.bp, expectedLp = c.lp, expectedBp = c.bp;
-        Svf::step<SvfMode::BandPass> (c.in, c.fc, c.dc, expectedLp, expectedBp);
-        Svf::bandPassStepRarelyLimited (c.in, c.fc, c.dc, lp, bp);
+        const auto expectedBand = Svf::step<SvfMode::BandPass> (c.in, c.fc, c.dc, expectedLp, expectedBp);
+        const auto band = Svf::stepRarelyLimited<SvfMode::BandPass> (c.in, c.fc, c.dc, lp, bp);
+        ASSERT_EQ (band, expectedBand) << "in " << c.in << " fc " << c.fc << " dc " << c.dc << " lp " << c.lp << " bp " << c.bp;
         ASSERT_EQ (lp, expectedLp) << "in " << c.in << " fc " << c.fc << " dc " << c.dc << " lp " << c.lp << " bp " << c.bp;
         ASSERT_EQ (bp, expectedBp) << "in " << c.in << " fc " << c.fc << " dc " << c.dc << " lp " << c.lp << " bp " << c.bp;
+
+        std::int32_t hlp = c.lp, hbp = c.bp;
+        const auto expectedHigh = Svf::step<SvfMode::HighPass> (c.in, c.fc, c.dc, hlp, hbp);
+        lp = c.lp;
+        bp = c.bp;
+        ASSERT_EQ (Svf::stepRarelyLimited<SvfMode::HighPass> (c.in, c.fc, c.dc, lp, bp), expectedHigh) << "in " << c.in;
+        ASSERT_EQ (lp, hlp);
+        ASSERT_EQ (bp, hbp);
     }
 }
 
