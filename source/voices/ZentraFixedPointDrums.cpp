@@ -606,8 +606,52 @@ void FixedBassDrum::renderRun (std::int16_t* out, int n) noexcept
 template <typename Noise>
 void FixedSnareDrum::renderRun (std::int16_t* out, int n, Noise& noise) noexcept
 {
+    if (n <= 0)
+        return;
+    if (bodySvf1.punch != 0 || bodySvf2.punch != 0 || noiseSvf.punch != 0)
+    {
+        for (int i = 0; i < n; ++i)
+            out[i] = render (noise);
+        return;
+    }
+
+    // Without punch the filters keep the coefficients of their first step
+    // throughout, and their steps go as stepRarelyLimited's: render() with
+    // the filters' states in locals.
+    for (auto* svf : { &bodySvf1, &bodySvf2, &noiseSvf })
+        if (svf->dirty)
+            svf->updateCoefficients();
+    const std::int32_t f1 = bodySvf1.f, damp1 = bodySvf1.damp, f2 = bodySvf2.f, damp2 = bodySvf2.damp;
+    const std::int32_t fn = noiseSvf.f, dampN = noiseSvf.damp;
+    std::int32_t lp1 = bodySvf1.lp, bp1 = bodySvf1.bp, lp2 = bodySvf2.lp, bp2 = bodySvf2.bp;
+    std::int32_t lpN = noiseSvf.lp, bpN = noiseSvf.bp;
     for (int i = 0; i < n; ++i)
-        out[i] = render (noise);
+    {
+        const std::int32_t a = pulseA.step();
+        std::int32_t e1 = addWrap (a, pulseB.step());
+        if (pulseB.counter != 0)
+            e1 = addWrap (e1, 2621);
+        const std::int32_t b1 = addWrap (e1 >> 4, Svf::stepRarelyLimited<SvfMode::BandPass> (e1, f1, damp1, lp1, bp1));
+
+        std::int32_t e2 = pulseC.step();
+        if (pulseC.counter != 0)
+            e2 = addWrap (e2, 13107);
+        const std::int32_t b2 = addWrap (e2 >> 4, Svf::stepRarelyLimited<SvfMode::BandPass> (e2, f2, damp2, lp2, bp2));
+
+        const std::int32_t z = Svf::stepRarelyLimited<SvfMode::BandPass> (noise.next(), fn, dampN, lpN, bpN);
+        const std::int32_t d = noisePulse.step();
+
+        std::int32_t sum = mulWrap (b1, bodyGain1) >> 15;
+        sum = addWrap (sum, mulWrap (b2, bodyGain2) >> 15);
+        sum = addWrap (sum, mulWrap (z, d) >> 15);
+        out[i] = static_cast<std::int16_t> (clampInt (sum, -32767, 32767));
+    }
+    bodySvf1.lp = lp1;
+    bodySvf1.bp = bp1;
+    bodySvf2.lp = lp2;
+    bodySvf2.bp = bp2;
+    noiseSvf.lp = lpN;
+    noiseSvf.bp = bpN;
 }
 
 void FixedHiHat::renderRun (std::int16_t* out, int n) noexcept
