@@ -247,11 +247,12 @@ struct Svf
             }
         }
 
-        return step<mode> (in, fc, dc, lp, bp);
+        return stepRarelyLimited<mode> (in, fc, dc, lp, bp);
     }
 
     // The filter step proper, with the coefficients in effect for it, on the
-    // given states; what Process does once the coefficients are settled.
+    // given states: the definition of what Process does once the coefficients
+    // are settled, which it does in the form of stepRarelyLimited.
     template <SvfMode mode>
     static std::int32_t step (std::int32_t in, std::int32_t fc, std::int32_t dc, std::int32_t& lp, std::int32_t& bp) noexcept
     {
@@ -261,8 +262,8 @@ struct Svf
         return mode == SvfMode::BandPass ? bp : hp;
     }
 
-    // The step with the same results, for a filter that seldom reaches its
-    // limits (the hi-hat's filters, the snare's noise band-pass): the limits
+    // The step with the same results, faster while the filter seldom
+    // reaches its limits (as the drums' filters do): the limits
     // are tested beside the chain of dependent operations that carries the
     // state from step to step and applied on a branch taken only when a state
     // is out of range, where limiting every time puts two compare-and-select
