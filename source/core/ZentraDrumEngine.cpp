@@ -46,14 +46,13 @@ void ZentraDrumEngine::prepare (double sampleRate, int blockSize)
                                                          std::ceil (internalStep))) + 8;
     for (int k = 0; k < kNumVoices; ++k)
     {
-        internalBuffers[(size_t) k].assign (capacity, 0.0f);
+        internalBuffers[(size_t) k].assign (capacity + kResampleHistory, 0.0f);
         hostBuffers[(size_t) k].assign (static_cast<size_t> (maxBlockSize), 0.0f);
         resamplers[(size_t) k] = ResamplerState {};
     }
     resampleTaken.assign (static_cast<size_t> (maxBlockSize), 0);
     resampleAt.assign (static_cast<size_t> (maxBlockSize), 0.0f);
     planValid = false;
-    windowScratch.assign (capacity + 5, 0.0f);
 
     const double rampRate = std::min (hostSampleRate, kMaxSizingRate);
     const int rampSteps = static_cast<int> (std::floor (0.007 * rampRate));
@@ -190,30 +189,27 @@ void ZentraDrumEngine::planResampling (int numHostSamples) noexcept
 bool ZentraDrumEngine::resample (int voice, int need, int numHostSamples) noexcept
 {
     auto& rs = resamplers[(size_t) voice];
-    const float* in = internalBuffers[(size_t) voice].data();
     float* out = hostBuffers[(size_t) voice].data();
     const int taken = resampleTotal;
+    // The last five samples taken in, oldest first, then the new ones, so
+    // that the five around host sample i start at the number taken in by then.
+    float* window = internalBuffers[(size_t) voice].data();
+    static_assert (kResampleHistory == 5, "the interpolation reads five samples");
 
     // A silent voice whose last five samples are zeros converts to zeros (of
     // either sign, which only a mix onto the main output by assignment would
-    // see); the ring takes the new zeros in.
+    // see); the history takes the new zeros in.
     if (internalSilent[(size_t) voice] && mixRule == MixRule::VoiceBusesAndMain
-        && std::all_of (rs.history.begin(), rs.history.end(), [] (float x) { return x == 0.0f; }))
+        && std::all_of (window, window + 5, [] (float x) { return x == 0.0f; }))
     {
-        rs.writeIndex = (rs.writeIndex + taken) % 5;
-        rs.history.fill (0.0f);
+        std::fill (window, window + 5, 0.0f);
         rs.position = resampleEnd;
         return true;
     }
 
-    // The last five samples taken in, oldest first, then the new ones (zeros
-    // past the rendered ones), so that the five around host sample i start
-    // at the number taken in by then.
-    float* window = windowScratch.data();
-    for (int j = 0; j < 5; ++j)
-        window[j] = rs.history[(size_t) ((rs.writeIndex + j) % 5)];
-    for (int n = 0; n < taken; ++n)
-        window[5 + n] = n < need ? in[n] : 0.0f;
+    // Zeros past the rendered samples.
+    for (int n = std::max (need, 0); n < taken; ++n)
+        window[5 + n] = 0.0f;
 
     // Four host samples at a time, each lane computing what interpolate()
     // computes, in the same order.
@@ -243,10 +239,8 @@ bool ZentraDrumEngine::resample (int voice, int need, int numHostSamples) noexce
         out[i] = interpolate (x[0], x[1], x[2], x[3], x[4], resampleAt[(size_t) i]);
     }
 
-    // The ring as taking them in one by one leaves it.
-    rs.writeIndex = (rs.writeIndex + taken) % 5;
-    for (int j = 0; j < 5; ++j)
-        rs.history[(size_t) ((rs.writeIndex + j) % 5)] = window[taken + j];
+    // The last five taken in become the history of the next run.
+    std::memmove (window, window + taken, 5 * sizeof (float));
     rs.position = resampleEnd;
     return false;
 }
@@ -254,7 +248,7 @@ bool ZentraDrumEngine::resample (int voice, int need, int numHostSamples) noexce
 bool ZentraDrumEngine::renderVoice (int k, int need, zentra::NoiseLane& noise) noexcept
 {
     auto& voice = voices[(size_t) k];
-    float* out = internalBuffers[(size_t) k].data();
+    float* out = internalRun (k);
     // No trigger queued: the voice renders the whole run.
     if (triggerQueueSize == 0)
         return voice.renderInternalSamples (out, need, noise);
@@ -316,7 +310,7 @@ void ZentraDrumEngine::renderInternal (int need) noexcept
     {
         fireDueTriggers (internalClock + n);
         for (int k = 0; k < kNumVoices; ++k)
-            internalBuffers[(size_t) k][(size_t) n] = voices[(size_t) k].processInternalSample();
+            internalRun (k)[n] = voices[(size_t) k].processInternalSample();
     }
 }
 
@@ -357,8 +351,7 @@ void ZentraDrumEngine::processRange (juce::AudioBuffer<float>& main, int start, 
             resamplePosition = 1.0;
             renderInternal (chunk);
             internalClock += chunk;
-            const float* samples[kNumVoices] = { internalBuffers[0].data(), internalBuffers[1].data(),
-                                                 internalBuffers[2].data() };
+            const float* samples[kNumVoices] = { internalRun (0), internalRun (1), internalRun (2) };
             mixHostSamples (main, buses, first + done, samples, chunk, internalSilent.data());
             done += chunk;
             continue;
@@ -368,7 +361,7 @@ void ZentraDrumEngine::processRange (juce::AudioBuffer<float>& main, int start, 
         if (h <= 0)
             break;
 
-        const auto capacity = static_cast<int> (internalBuffers[0].size());
+        const auto capacity = internalCapacity();
         // Internal samples needed for a number of host samples; stops counting
         // once the buffers are exceeded.
         const auto countNeeded = [this, capacity] (int hostSamples, double& p) {

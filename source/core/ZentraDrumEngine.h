@@ -41,10 +41,12 @@ public:
 
     struct ResamplerState
     {
-        std::array<float, 5> history {};
         double position = 1.0;
-        std::int32_t writeIndex = 0;
     };
+
+    // Internal samples a voice's buffer keeps in front of each run: the last
+    // ones taken in by the conversion, oldest first.
+    static constexpr int kResampleHistory = 5;
 
     ZentraDrumEngine();
 
@@ -84,7 +86,7 @@ public:
     }
 
     bool isPrepared() const noexcept { return prepared; }
-    int internalCapacity() const noexcept { return static_cast<int> (internalBuffers[0].size()); }
+    int internalCapacity() const noexcept { return static_cast<int> (internalBuffers[0].size()) - kResampleHistory; }
 
     std::array<ZentraDrumVoice, kNumVoices> voices;
     std::array<ZentraDrumPatch, kNumVoices> patches {};
@@ -106,6 +108,8 @@ public:
     double resamplePosition = 1.0;
     double internalClock = 0.0;
     double blockStartClock = 0.0;
+    // Each voice's last kResampleHistory internal samples, then the run
+    // being rendered (see internalRun()).
     std::array<std::vector<float>, kNumVoices> internalBuffers;
     std::array<std::vector<float>, kNumVoices> hostBuffers;
     std::array<ResamplerState, kNumVoices> resamplers {};
@@ -136,7 +140,10 @@ private:
         return ! muted[(size_t) voice] && muteFade[(size_t) voice] == 1.0f && ! volumeRamps[(size_t) voice].isSmoothing();
     }
 
-    // The plan of planResampling and a voice's window of internal samples.
+    // The run of internal samples a voice renders into, behind its history.
+    float* internalRun (int voice) noexcept { return internalBuffers[(size_t) voice].data() + kResampleHistory; }
+
+    // The plan of planResampling.
     std::vector<int> resampleTaken;
     std::vector<float> resampleAt;
     int resampleTotal = 0;
@@ -146,7 +153,6 @@ private:
     int plannedCount = 0;
     double plannedStart = 0.0;
     double plannedStep = 0.0;
-    std::vector<float> windowScratch;
 
     // Voices whose last internal run was silent.
     std::array<bool, kNumVoices> internalSilent {};
