@@ -52,6 +52,8 @@ void ZentraDrumEngine::prepare (double sampleRate, int blockSize)
     }
     resampleTaken.assign (static_cast<size_t> (maxBlockSize), 0);
     resampleAt.assign (static_cast<size_t> (maxBlockSize), 0.0f);
+    for (auto& factors : resampleFactors)
+        factors.assign (static_cast<size_t> (maxBlockSize), 0.0f);
     planValid = false;
 
     const double rampRate = std::min (hostSampleRate, kMaxSizingRate);
@@ -179,7 +181,12 @@ void ZentraDrumEngine::planResampling (int numHostSamples) noexcept
             ++pushed;
         }
         resampleTaken[(size_t) i] = pushed;
-        resampleAt[(size_t) i] = static_cast<float> (position);
+        const float t = static_cast<float> (position);
+        resampleAt[(size_t) i] = t;
+        resampleFactors[0][(size_t) i] = t + 2.0f;
+        resampleFactors[1][(size_t) i] = t + 1.0f;
+        resampleFactors[2][(size_t) i] = t - 1.0f;
+        resampleFactors[3][(size_t) i] = t - 2.0f;
         position += internalStep;
     }
     resampleTotal = pushed;
@@ -213,25 +220,33 @@ bool ZentraDrumEngine::resample (int voice, int need, int numHostSamples) noexce
 
     // Four host samples at a time, each lane computing what interpolate()
     // computes, in the same order.
+    // The factors of t come from the plan.
     namespace lanes = dsp::lanes;
+    const int* const takenAt = resampleTaken.data();
+    const float* const at = resampleAt.data();
+    const float* const plus2 = resampleFactors[0].data();
+    const float* const plus1 = resampleFactors[1].data();
+    const float* const minus1 = resampleFactors[2].data();
+    const float* const minus2 = resampleFactors[3].data();
+    const lanes::Float4 six = lanes::broadcast (6.0f), four = lanes::broadcast (4.0f), twentyFour = lanes::broadcast (24.0f);
     int i = 0;
     for (; i + 4 <= numHostSamples; i += 4)
     {
-        const float* a = window + resampleTaken[(size_t) i];
-        const float* b = window + resampleTaken[(size_t) i + 1];
-        const float* c = window + resampleTaken[(size_t) i + 2];
-        const float* d = window + resampleTaken[(size_t) i + 3];
+        const float* a = window + takenAt[i];
+        const float* b = window + takenAt[i + 1];
+        const float* c = window + takenAt[i + 2];
+        const float* d = window + takenAt[i + 3];
         lanes::Float4 x0 = lanes::load (a), x1 = lanes::load (b), x2 = lanes::load (c), x3 = lanes::load (d);
         _MM_TRANSPOSE4_PS (x0, x1, x2, x3);
         const lanes::Float4 x4 = _mm_setr_ps (a[4], b[4], c[4], d[4]);
-        const lanes::Float4 t = lanes::load (resampleAt.data() + i);
-        const lanes::Float4 one = lanes::broadcast (1.0f), two = lanes::broadcast (2.0f);
-        const lanes::Float4 six = lanes::broadcast (6.0f), four = lanes::broadcast (4.0f), twentyFour = lanes::broadcast (24.0f);
-        lanes::store (out + i, x0 * (t + one) * t * (t - one) * (t - two) / twentyFour
-                                   - x1 * (t + two) * t * (t - one) * (t - two) / six
-                                   + x2 * (t + two) * (t + one) * (t - one) * (t - two) / four
-                                   - x3 * (t + two) * (t + one) * t * (t - two) / six
-                                   + x4 * (t + two) * (t + one) * t * (t - one) / twentyFour);
+        const lanes::Float4 t = lanes::load (at + i);
+        const lanes::Float4 tp2 = lanes::load (plus2 + i), tp1 = lanes::load (plus1 + i);
+        const lanes::Float4 tm1 = lanes::load (minus1 + i), tm2 = lanes::load (minus2 + i);
+        lanes::store (out + i, x0 * tp1 * t * tm1 * tm2 / twentyFour
+                                   - x1 * tp2 * t * tm1 * tm2 / six
+                                   + x2 * tp2 * tp1 * tm1 * tm2 / four
+                                   - x3 * tp2 * tp1 * t * tm2 / six
+                                   + x4 * tp2 * tp1 * t * tm1 / twentyFour);
     }
     for (; i < numHostSamples; ++i)
     {

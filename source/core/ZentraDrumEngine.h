@@ -146,6 +146,10 @@ private:
     // The plan of planResampling.
     std::vector<int> resampleTaken;
     std::vector<float> resampleAt;
+    // The factors of the interpolation that depend on where a sample is read
+    // alone: t + 2, t + 1, t - 1 and t - 2 for each host sample, the same for
+    // every voice.
+    std::array<std::vector<float>, 4> resampleFactors;
     int resampleTotal = 0;
     double resampleEnd = 1.0;
     // What the plan was made for: the count, the starting position and the step.
