@@ -179,7 +179,7 @@ void BrevantoAudioProcessor::prepareToPlay (double sampleRate, int maximumExpect
         sendToMainSmoothed.setCurrentAndTargetValue (frame[table.global (GlobalRole::SendToMain)] >= 0.5f ? 1.0f : 0.0f);
 
         prepared = true;
-        mixerApplied = false;
+        mixerGeneration = 0;
         changeGate.clearTransition();
         diagnostics::logStartupEvent ("prepareToPlay end");
     }
@@ -217,7 +217,7 @@ void BrevantoAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     // The mixer settings and the published algorithms depend on the frame's
     // values alone: a frame that has not changed since they were applied
     // would apply the same again.
-    if (! mixerApplied || mixerGeneration != frame.generation())
+    if (mixerGeneration == 0 || mixerGeneration != frame.generation())
     {
         for (size_t m = 0; m < modules.size(); ++m)
         {
@@ -227,7 +227,6 @@ void BrevantoAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
                 voiceAlgorithmSnapshot[m * brevanto::kVoicesPerModule + (size_t) k].store (module.storedAlgorithm (frame, k),
                                                                                        std::memory_order_relaxed);
         }
-        mixerApplied = true;
         mixerGeneration = frame.generation();
     }
 

@@ -131,8 +131,7 @@ private:
 
     bool prepared = false;
     std::atomic<bool> patchesDirty { false };
-    // Whether the mixer settings of frame generation mixerGeneration are applied.
-    bool mixerApplied = false;
+    // The frame generation whose mixer settings are applied (0: none yet).
     std::uint32_t mixerGeneration = 0;
 
     BrevantoSkin editorSkin = BrevantoSkin::Dark;
