@@ -572,17 +572,7 @@ void ZentraDrumVoice::commitRunWithoutCrossfade (std::int16_t* raw, float* out, 
     {
         const std::int16_t s = scaledByVelocity (raw[j], v);
         raw[j] = s;
-        const float x = static_cast<float> (s) / 32768.0f;
-        float y = (x - x1) + 0.999542f * y1;
-        x1 = x;
-        if (std::fabs (y) < 1.0e-20f)
-            y = 0.0f;
-        y1 = y;
-        if (! std::isfinite (y))
-            y = 0.0f;
-        else
-            y = y < -1.0f ? -1.0f : (y > 1.0f ? 1.0f : y);
-        out[j] = y;
+        out[j] = sanitised (dcBlockStep (static_cast<float> (s) / 32768.0f, x1, y1));
     }
     dcX1 = x1;
     dcY1 = y1;

@@ -166,13 +166,18 @@ private:
         return y;
     }
 
-    // Non-finite to 0, limit to [-1, 1], crossfade, store.
-    void commit (float x) noexcept
+    // Non-finite to 0, limit to [-1, 1].
+    static float sanitised (float x) noexcept
     {
         if (! std::isfinite (x))
-            x = 0.0f;
-        else
-            x = x < -1.0f ? -1.0f : (x > 1.0f ? 1.0f : x);
+            return 0.0f;
+        return x < -1.0f ? -1.0f : (x > 1.0f ? 1.0f : x);
+    }
+
+    // Sanitise, crossfade, store.
+    void commit (float x) noexcept
+    {
+        x = sanitised (x);
 
         if (crossfadeCounter > 0)
         {

@@ -199,6 +199,32 @@ void FixedSnareDrum::trigger() noexcept
     noisePulse.trigger (snappyLevel);
 }
 
+inline std::int32_t FixedSnareDrum::nextExcitation1() noexcept
+{
+    const std::int32_t a = pulseA.step();
+    std::int32_t e1 = addWrap (a, pulseB.step());
+    if (pulseB.counter != 0)
+        e1 = addWrap (e1, 2621);
+    return e1;
+}
+
+inline std::int32_t FixedSnareDrum::nextExcitation2() noexcept
+{
+    std::int32_t e2 = pulseC.step();
+    if (pulseC.counter != 0)
+        e2 = addWrap (e2, 13107);
+    return e2;
+}
+
+inline std::int16_t FixedSnareDrum::mixOutput (std::int32_t b1, std::int32_t b2, std::int32_t noiseBand,
+                                               std::int32_t noiseLevel) const noexcept
+{
+    std::int32_t sum = mulWrap (b1, bodyGain1) >> 15;
+    sum = addWrap (sum, mulWrap (b2, bodyGain2) >> 15);
+    sum = addWrap (sum, mulWrap (noiseBand, noiseLevel) >> 15);
+    return static_cast<std::int16_t> (clampInt (sum, -32767, 32767));
+}
+
 std::int16_t FixedSnareDrum::render() noexcept
 {
     SharedNoise noise;
@@ -208,24 +234,15 @@ std::int16_t FixedSnareDrum::render() noexcept
 template <typename Noise>
 std::int16_t FixedSnareDrum::render (Noise& noise) noexcept
 {
-    const std::int32_t a = pulseA.step();
-    std::int32_t e1 = addWrap (a, pulseB.step());
-    if (pulseB.counter != 0)
-        e1 = addWrap (e1, 2621);
+    const std::int32_t e1 = nextExcitation1();
     const std::int32_t b1 = addWrap (e1 >> 4, bodySvf1.Process<SvfMode::BandPass> (e1));
 
-    std::int32_t e2 = pulseC.step();
-    if (pulseC.counter != 0)
-        e2 = addWrap (e2, 13107);
+    const std::int32_t e2 = nextExcitation2();
     const std::int32_t b2 = addWrap (e2 >> 4, bodySvf2.Process<SvfMode::BandPass> (e2));
 
     const std::int32_t n = noiseSvf.Process<SvfMode::BandPass> (noise.next());
     const std::int32_t d = noisePulse.step();
-
-    std::int32_t sum = mulWrap (b1, bodyGain1) >> 15;
-    sum = addWrap (sum, mulWrap (b2, bodyGain2) >> 15);
-    sum = addWrap (sum, mulWrap (n, d) >> 15);
-    return static_cast<std::int16_t> (clampInt (sum, -32767, 32767));
+    return mixOutput (b1, b2, n, d);
 }
 
 bool FixedSnareDrum::isSteady (std::int16_t& sample) const noexcept
@@ -240,9 +257,8 @@ bool FixedSnareDrum::isSteady (std::int16_t& sample) const noexcept
     const std::int32_t b2 = body2.Process<SvfMode::BandPass> (0);
     if (! (body1 == bodySvf1 && body2 == bodySvf2))
         return false;
-    std::int32_t sum = mulWrap (b1, bodyGain1) >> 15;
-    sum = addWrap (sum, mulWrap (b2, bodyGain2) >> 15);
-    sample = static_cast<std::int16_t> (clampInt (sum, -32767, 32767));
+    // The noise scaled by zero adds nothing.
+    sample = mixOutput (b1, b2, 0, 0);
     return true;
 }
 
@@ -627,24 +643,15 @@ void FixedSnareDrum::renderRun (std::int16_t* out, int n, Noise& noise) noexcept
     std::int32_t lpN = noiseSvf.lp, bpN = noiseSvf.bp;
     for (int i = 0; i < n; ++i)
     {
-        const std::int32_t a = pulseA.step();
-        std::int32_t e1 = addWrap (a, pulseB.step());
-        if (pulseB.counter != 0)
-            e1 = addWrap (e1, 2621);
+        const std::int32_t e1 = nextExcitation1();
         const std::int32_t b1 = addWrap (e1 >> 4, Svf::stepRarelyLimited<SvfMode::BandPass> (e1, f1, damp1, lp1, bp1));
 
-        std::int32_t e2 = pulseC.step();
-        if (pulseC.counter != 0)
-            e2 = addWrap (e2, 13107);
+        const std::int32_t e2 = nextExcitation2();
         const std::int32_t b2 = addWrap (e2 >> 4, Svf::stepRarelyLimited<SvfMode::BandPass> (e2, f2, damp2, lp2, bp2));
 
         const std::int32_t z = Svf::stepRarelyLimited<SvfMode::BandPass> (noise.next(), fn, dampN, lpN, bpN);
         const std::int32_t d = noisePulse.step();
-
-        std::int32_t sum = mulWrap (b1, bodyGain1) >> 15;
-        sum = addWrap (sum, mulWrap (b2, bodyGain2) >> 15);
-        sum = addWrap (sum, mulWrap (z, d) >> 15);
-        out[i] = static_cast<std::int16_t> (clampInt (sum, -32767, 32767));
+        out[i] = mixOutput (b1, b2, z, d);
     }
     bodySvf1.lp = lp1;
     bodySvf1.bp = bp1;

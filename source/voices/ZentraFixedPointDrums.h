@@ -96,6 +96,15 @@ struct FixedSnareDrum
     // What count renders do to a steady drum (count noise values drawn).
     template <typename Noise>
     void passSteady (int count, Noise& noise) noexcept;
+
+private:
+    // The excitations of the two body filters for the next sample (each
+    // steps its pulses).
+    std::int32_t nextExcitation1() noexcept;
+    std::int32_t nextExcitation2() noexcept;
+    // One output sample from the body filters' outputs and the noise filter's
+    // output at its level.
+    std::int16_t mixOutput (std::int32_t b1, std::int32_t b2, std::int32_t noiseBand, std::int32_t noiseLevel) const noexcept;
 };
 
 //==============================================================================
