@@ -129,13 +129,21 @@ bool BrevantoAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts)
 
 void BrevantoAudioProcessor::parameterChanged (const juce::String&, float)
 {
-    patchesDirty.store (true);
+    markPatchesDirty();
+}
+
+void BrevantoAudioProcessor::markPatchesDirty() noexcept
+{
+    // A read-modify-write, not a store: when the audio thread takes the flag
+    // from a later writer's raise, it still sees the values of every earlier
+    // writer whose raise it overwrote.
+    patchesDirty.exchange (true, std::memory_order_acq_rel);
 }
 
 void BrevantoAudioProcessor::requestPresetTransition() noexcept
 {
     changeGate.open();
-    patchesDirty.store (true);
+    markPatchesDirty();
     changeGate.close (true);
 }
 
@@ -204,10 +212,18 @@ void BrevantoAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
         if (! module->isPrepared())
             return;
 
+    // The flag is taken before the values are read: a change made after
+    // this point raises it again for the next block, and one made before it
+    // is in the values read below.
+    const bool patchesWereDirty = patchesDirty.exchange (false, std::memory_order_acq_rel);
+
     // A frame that a preset or a restored state is still being written
     // across is not taken: the block keeps the previous values, and the
-    // change arrives whole, with its crossfade, in a later block.
+    // change arrives whole, with its crossfade, in a later block; the flag
+    // stays raised for it.
     const bool freshFrame = frame.refresh (table, changeGate);
+    if (patchesWereDirty && ! freshFrame)
+        markPatchesDirty();
 
     const float outputGain = frame[table.global (GlobalRole::OutputGain)];
     const int sendIndex = table.global (GlobalRole::SendToMain);
@@ -257,7 +273,7 @@ void BrevantoAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
             for (auto& module : modules)
                 module->startTransition();
 
-        if (patchesDirty.exchange (false) || transition)
+        if (patchesWereDirty || transition)
             for (auto& module : modules)
                 module->syncPatches (frame);
     }
@@ -353,7 +369,7 @@ void BrevantoAudioProcessor::setParameterFromPreset (const char* identifier, flo
 void BrevantoAudioProcessor::applyFactoryPreset (int index)
 {
     const brevanto::ParameterChangeGate::ScopedChange change (changeGate);
-    patchesDirty.store (true);
+    markPatchesDirty();
     const int applied = factoryPresets.apply (index, presetWriter);
     setDisplayState ({ getEditorSkin(), "factory", applied, factoryPresets.names()[applied] });
 }
@@ -386,7 +402,7 @@ bool BrevantoAudioProcessor::loadUserPreset (const juce::File& file, juce::Strin
 
     {
         const brevanto::ParameterChangeGate::ScopedChange change (changeGate);
-        patchesDirty.store (true);
+        markPatchesDirty();
         for (const auto& w : writes)
             presetWriter.write (w.identifier, w.value);
     }
@@ -434,7 +450,7 @@ void BrevantoAudioProcessor::setStateInformation (const void* data, int sizeInBy
         setDisplayState (restore.display);
         {
             const brevanto::ParameterChangeGate::ScopedChange change (changeGate);
-            patchesDirty.store (true);
+            markPatchesDirty();
             hostState.apply (restore, presetWriter);
         }
         diagnostics::logStartupEvent ("state restore end");

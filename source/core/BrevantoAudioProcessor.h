@@ -111,6 +111,9 @@ private:
     static BusesProperties busesFor (const brevanto::EditionDescription& edition);
     void registerParameterListeners (bool add);
     brevanto::PresetDisplayState displayState() const;
+    // Any thread: the patches are re-read from the parameters in the next
+    // block that takes a frame.
+    void markPatchesDirty() noexcept;
     void setDisplayState (const brevanto::PresetDisplayState& state);
 
     brevanto::ParameterTable table;

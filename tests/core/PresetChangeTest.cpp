@@ -39,6 +39,9 @@ namespace
     {
         BrevantoAudioProcessor processor { brevanto::brevantoX2Edition() };
         std::vector<juce::AudioBuffer<float>> blocks;
+        // Whether the patches were still marked for re-reading after the
+        // block in the middle of the writes (which must not take the mark).
+        bool dirtyAfterBlockAtChange = false;
 
         Playback()
         {
@@ -68,7 +71,10 @@ namespace
             block();
             AtChange hook;
             hook.target = blockAtChange;
-            hook.action = [this] { block(); };
+            hook.action = [this] {
+                block();
+                dirtyAfterBlockAtChange = processor.arePatchesDirty();
+            };
             processor.addListener (&hook);
             operation (processor);
             processor.removeListener (&hook);
@@ -149,6 +155,7 @@ TEST (PresetChange, ABlockDuringTheWritesHearsNoneOfThem)
             ASSERT_EQ (interrupted.blocks.size(), 4u);
 
             EXPECT_TRUE (same (interrupted.blocks[2], untouched.blocks[2])) << "a half-written change was heard";
+            EXPECT_TRUE (interrupted.dirtyAfterBlockAtChange) << "the block that kept the old values took the mark";
             EXPECT_EQ (snapshot (interrupted.processor), snapshot (undisturbed.processor));
 
             // The change arrives whole in the next block, with the crossfade.
