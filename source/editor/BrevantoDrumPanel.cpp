@@ -585,14 +585,19 @@ void BrevantoDrumPanel::paint (juce::Graphics& g)
 
     if (const auto light = brevantoActivityLightBounds (titleLabel.getBounds(), modeLabelX))
     {
+        // Unlit: the light once. Lit: the light, its glow around it, then the
+        // light again over the glow (a translucent light colour builds up in
+        // the centre).
         const auto r = light->toFloat();
+        g.setColour (voiceActive ? p[49] : p[50]);
+        g.fillEllipse (r);
         if (voiceActive)
         {
             g.setColour (p[49].withAlpha (0.35f));
             g.fillEllipse (r.expanded (1.2f));
+            g.setColour (p[49]);
+            g.fillEllipse (r);
         }
-        g.setColour (voiceActive ? p[49] : p[50]);
-        g.fillEllipse (r);
     }
 }
 

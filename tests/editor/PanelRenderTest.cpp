@@ -89,8 +89,9 @@ TEST (PanelRender, CardHeaderAndLinesInEachSkin)
 }
 
 // The single-module window's panels: a framed card 2 pixels inside the panel
-// in both skins, its header band and a glow of its own strength per skin.
-TEST (PanelRender, FramedCardInEachSkin)
+// in both skins, its header band and a glow of its own strength per skin, and
+// the activity light at (474, 23, 8, 8) on the band.
+TEST (PanelRender, FramedCardAndActivityLightInEachSkin)
 {
     BrevantoAudioProcessor processor { brevanto::brevantoX2Edition() };
     const BrevantoPanelStyle framed { 8, 8, BrevantoPanelCard::Framed };
@@ -122,6 +123,15 @@ TEST (PanelRender, FramedCardInEachSkin)
         EXPECT_TRUE (coloursClose (image.getPixelAt (100, 41),
                                    composite ({ bg, p[3], shade (100, 41), juce::Colours::black.withAlpha (p.isLight ? 0.28f : 0.18f) }), 4))
             << s.name;
+
+        // The light's centre over the band as it shows beside the light: unlit
+        // one fill of index 50; lit the light, its glow and the light again.
+        const auto band = image.getPixelAt (470, 26);
+        EXPECT_TRUE (coloursClose (image.getPixelAt (477, 26), composite ({ band, p[50] }))) << s.name;
+        r.panel->voiceActive = true;
+        const auto lit = r.draw();
+        EXPECT_TRUE (coloursClose (lit.getPixelAt (477, 26), composite ({ band, p[49], p[49].withAlpha (0.35f), p[49] }))) << s.name;
+        EXPECT_TRUE (coloursClose (lit.getPixelAt (470, 26), band)) << s.name;
     }
 }
 
@@ -129,6 +139,24 @@ TEST (PanelRender, ActivityLightAndMuteInEachSkin)
 {
     BrevantoAudioProcessor processor { brevanto::brevantoX2Edition() };
     const auto& muteId = module1VoiceIds (0).mute;
+
+    // The centre of the lit light, worked out by hand. The light is filled in
+    // index 49, then its glow in index 49 at 0.35 over it, then the light once
+    // more; each fill leaves a * colour + (1 - a) * what was below.
+    //  - Dark: index 49 is an opaque F5CD17, which is all the centre shows.
+    //  - Light: the header band below is an opaque 202422; index 49 is E84A00
+    //    at alpha EB (a = 235 / 255 = 0.922), the glow's alpha 0.35 * 255 -> 89
+    //    (a = 0.349). Band -> light -> glow -> light:
+    //      red    32 -> 0.922 * 232 + 0.078 * 32    = 216.3
+    //                -> 0.349 * 232 + 0.651 * 216.3 = 221.8
+    //                -> 0.922 * 232 + 0.078 * 221.8 = 231.2
+    //      green  36 -> 0.922 * 74 + 0.078 * 36     = 71.0
+    //                -> 0.349 * 74 + 0.651 * 71.0   = 72.1
+    //                -> 0.922 * 74 + 0.078 * 72.1   = 73.9
+    //      blue   34 -> 0.078 * 34 = 2.7 -> 0.651 * 2.7 = 1.7 -> 0.078 * 1.7 = 0.1
+    //    The glow straight on the band with one light over it would give
+    //    (222, 72, 2): 9 levels short in red.
+    const juce::Colour litCentreDark (0xFFF5CD17), litCentreLight (231, 74, 0);
 
     for (const auto& s : kSkins)
     {
@@ -145,7 +173,7 @@ TEST (PanelRender, ActivityLightAndMuteInEachSkin)
         r.panel->voiceActive = true;
         image = r.draw();
         keepImage (image, juce::String ("panel-active-") + s.name);
-        EXPECT_TRUE (coloursClose (image.getPixelAt (235, 24), composite ({ header, p[49].withAlpha (0.35f), p[49] }))) << s.name;
+        EXPECT_TRUE (coloursClose (image.getPixelAt (235, 24), p.isLight ? litCentreLight : litCentreDark)) << s.name;
         EXPECT_FALSE (coloursClose (image.getPixelAt (235, 24), composite ({ header, p[50] }), 20)) << s.name;
 
         // MUTE at (248, 16, 40, 18); a point on its body left of the text.
