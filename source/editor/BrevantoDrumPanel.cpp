@@ -416,7 +416,11 @@ void BrevantoDrumPanel::timerCallback()
 //==============================================================================
 void BrevantoDrumPanel::applySkinColours (const BrevantoPalette& p)
 {
-    const auto titleColour = p.isLight ? p[11] : p[8];
+    // The title and the page label are pale on a dark header band. The framed
+    // card's light skin fills its band pale (index 4), where the pale title
+    // colour would all but vanish: there they take the skin's dark label text.
+    const bool paleHeaderBand = p.isLight && style.card == BrevantoPanelCard::Framed;
+    const auto titleColour = p.isLight && ! paleHeaderBand ? p[11] : p[8];
     titleLabel.setColour (juce::Label::textColourId, titleColour);
     modeLabel.setColour (juce::Label::textColourId, titleColour.withAlpha (0.9f));
     modulatorTypeLabel.setColour (juce::Label::textColourId, titleColour.withAlpha (0.9f));

@@ -11,7 +11,8 @@ enum class BrevantoPanelCard
     // A framed card in the light skin; in the dark one only the header band
     // (the window draws a bay around each column of panels).
     Open,
-    // A framed card, 2 pixels inside the panel, in both skins.
+    // A framed card, 2 pixels inside the panel, in both skins; in the light
+    // skin its header band is pale and the header text dark.
     Framed
 };
 

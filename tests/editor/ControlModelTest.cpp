@@ -424,15 +424,34 @@ TEST_F (PanelFixture, ValueBubbleOnlyInTheCompactGrid)
     EXPECT_EQ (panel.getBubbleKnobIndex(), -1);
 }
 
+// The title and the page labels take the palette's pale title colour on the
+// dark header bands, and its label text colour on the framed card's pale
+// light band; every other child is coloured alike on both kinds of card.
 TEST_F (PanelFixture, SkinColoursOfTheChildren)
 {
-    for (const auto skin : { BrevantoSkin::Light, BrevantoSkin::Dark })
+    struct Case
     {
-        auto& panel = *panels[0];
-        const auto p = makeBrevantoPalette (skin);
+        const char* name;
+        BrevantoSkin skin;
+        bool framed;
+        int titleIndex;
+    };
+    const Case cases[] = {
+        { "open light", BrevantoSkin::Light, false, 11 },
+        { "open dark", BrevantoSkin::Dark, false, 8 },
+        { "framed light", BrevantoSkin::Light, true, 8 },
+        { "framed dark", BrevantoSkin::Dark, true, 8 },
+    };
+    const auto framedPanel = makePanel (processor, ids[0], "Voice 1 - Bass (C1 / MIDI 36)", { 8, 8, BrevantoPanelCard::Framed });
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto& panel = c.framed ? *framedPanel : *panels[0];
+        const auto p = makeBrevantoPalette (c.skin);
         panel.applySkinColours (p);
 
-        const auto title = p.isLight ? p[11] : p[8];
+        const auto title = p[c.titleIndex];
         EXPECT_EQ (panel.titleLabel.findColour (juce::Label::textColourId), title);
         EXPECT_EQ (panel.modeLabel.findColour (juce::Label::textColourId), title.withAlpha (0.9f));
         EXPECT_EQ (panel.modulatorTypeLabel.findColour (juce::Label::textColourId), title.withAlpha (0.9f));

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace editortest
@@ -59,6 +61,38 @@ inline ::testing::AssertionResult coloursClose (juce::Colour actual, juce::Colou
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "pixel " << actual.toDisplayString (true) << " expected "
                                          << expected.toDisplayString (true);
+}
+
+// Relative luminance of a colour's sRGB red, green and blue (alpha ignored),
+// from 0 (black) to 1 (white).
+inline double relativeLuminance (juce::Colour c)
+{
+    const auto linear = [] (juce::uint8 v) {
+        const auto s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow ((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear (c.getRed()) + 0.7152 * linear (c.getGreen()) + 0.0722 * linear (c.getBlue());
+}
+
+// Contrast ratio of two colours, (lighter + 0.05) / (darker + 0.05): 1 for
+// equal colours, 21 for black on white; 4.5 is the usual floor for text.
+inline double contrastRatio (juce::Colour a, juce::Colour b)
+{
+    const auto la = relativeLuminance (a), lb = relativeLuminance (b);
+    return (std::max (la, lb) + 0.05) / (std::min (la, lb) + 0.05);
+}
+
+// How far a text stands out from the plain colour behind it: the strongest
+// contrast between that colour and any pixel of the area the text lies in
+// (its fully covered pixels show the text's own colour).
+inline double textContrast (const juce::Image& image, juce::Rectangle<int> area, juce::Colour behind)
+{
+    double strongest = 1.0;
+    area = area.getIntersection (image.getBounds());
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            strongest = std::max (strongest, contrastRatio (image.getPixelAt (x, y), behind));
+    return strongest;
 }
 
 // Writes an image when BREVANTO_EDITOR_RENDER_DIR names a folder, for looking at.

@@ -135,6 +135,47 @@ TEST (PanelRender, FramedCardAndActivityLightInEachSkin)
     }
 }
 
+// The title and the page label ("MODE", then "FUNCTION" on the modulation
+// page) stand out from the header band behind them by at least the 4.5 to 1
+// of readable text, in both kinds of card and both skins. The framed card's
+// light band is pale, the others dark.
+TEST (PanelRender, HeaderTextStandsOutFromTheBand)
+{
+    struct Case
+    {
+        const char* name;
+        BrevantoSkin skin;
+        BrevantoPanelStyle style;
+        int width, height;
+        juce::Rectangle<int> band;
+    };
+    const BrevantoPanelStyle framed { 8, 8, BrevantoPanelCard::Framed };
+    const Case cases[] = {
+        { "open dark", BrevantoSkin::Dark, kBrevantoPanelStyle, 552, 194, { 0, 0, 552, 38 } },
+        { "open light", BrevantoSkin::Light, kBrevantoPanelStyle, 552, 194, { 2, 2, 548, 38 } },
+        { "framed dark", BrevantoSkin::Dark, framed, 796, 185, { 2, 2, 792, 38 } },
+        { "framed light", BrevantoSkin::Light, framed, 796, 185, { 2, 2, 792, 38 } },
+    };
+
+    BrevantoAudioProcessor processor { brevanto::brevantoX2Edition() };
+    for (const auto& c : cases)
+    {
+        RenderedPanel r (processor, c.skin, c.style, c.width, c.height);
+        for (const bool modulationPage : { false, true })
+        {
+            r.panel->lfoOverlay.setVisible (modulationPage);
+            r.panel->refreshHeaderComboForCurrentPage();
+            ASSERT_EQ (r.panel->modeLabel.getText(), modulationPage ? "FUNCTION" : "MODE");
+            const auto image = r.draw();
+            keepImage (image, juce::String ("header-text-") + juce::String (c.name).replace (" ", "-") + (modulationPage ? "-modulation" : ""));
+
+            const auto contrast = headerTextContrast (image, *r.panel, c.band);
+            EXPECT_GE (contrast.title, 4.5) << c.name << ", modulation page " << modulationPage;
+            EXPECT_GE (contrast.pageLabel, 4.5) << c.name << ", modulation page " << modulationPage;
+        }
+    }
+}
+
 TEST (PanelRender, ActivityLightAndMuteInEachSkin)
 {
     BrevantoAudioProcessor processor { brevanto::brevantoX2Edition() };

@@ -42,6 +42,29 @@ inline juce::StringArray visibleCaptions (BrevantoDrumPanel& panel)
     return captions;
 }
 
+// How far the title and the page label ("MODE", "FUNCTION") stand out from
+// the header band behind them, in an image that shows the panel at `origin`:
+// each label's area within the band (given in panel coordinates), against the
+// band's plain colour just inside the label's border, clear of its text (the
+// title is set from the left, the page label from the right).
+struct HeaderTextContrast
+{
+    double title = 1.0;
+    double pageLabel = 1.0;
+};
+
+inline HeaderTextContrast headerTextContrast (const juce::Image& image, const BrevantoDrumPanel& panel,
+                                              juce::Rectangle<int> band, juce::Point<int> origin = {})
+{
+    const auto measure = [&] (const juce::Label& label, int plainX) {
+        const auto area = label.getBounds().getIntersection (band);
+        const auto plain = image.getPixelAt (origin.x + plainX, origin.y + area.getCentreY());
+        return textContrast (image, area + origin, plain);
+    };
+    const auto title = panel.titleLabel.getBounds(), page = panel.modeLabel.getBounds();
+    return { measure (panel.titleLabel, title.getX() + 1), measure (panel.modeLabel, page.getRight() - 2) };
+}
+
 inline void setRaw (BrevantoAudioProcessor& processor, const std::string& id, float raw)
 {
     auto* p = processor.apvts.getParameter (id);

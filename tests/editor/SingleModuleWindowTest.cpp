@@ -143,6 +143,27 @@ TEST_F (SingleModuleWindowFixture, DarkSkinGlowsBehindTheLogoAndNothingIsBelowTh
     }
 }
 
+// Each panel's title and page label stand out from its header band by at
+// least the 4.5 to 1 of readable text in both skins, as the window shows
+// them after a change of skin.
+TEST_F (SingleModuleWindowFixture, PanelHeaderTextReadableInBothSkins)
+{
+    open();
+    for (auto skin : { BrevantoSkin::Dark, BrevantoSkin::Light })
+    {
+        if (editor->getSkin() != skin)
+            click (footerButton ("skinToggle"));
+        ASSERT_EQ (editor->getSkin(), skin);
+        const auto image = editor->createComponentSnapshot (editor->getLocalBounds());
+        for (auto* panel : panels())
+        {
+            const auto contrast = headerTextContrast (image, *panel, { 2, 2, 792, 38 }, editor->getLocalPoint (panel, juce::Point<int>()));
+            EXPECT_GE (contrast.title, 4.5) << panel->titleLabel.getText() << ", light " << (skin == BrevantoSkin::Light);
+            EXPECT_GE (contrast.pageLabel, 4.5) << panel->titleLabel.getText() << ", light " << (skin == BrevantoSkin::Light);
+        }
+    }
+}
+
 TEST_F (SingleModuleWindowFixture, PresetMenuOfThisEditionAndForeignFilesRefused)
 {
     const auto folder = processor.getUserPresetDirectory();
