@@ -112,6 +112,6 @@ void BrevantoAboutOverlay::resized()
     const auto l = brevanto::editor::computeAboutOverlayLayout (getWidth(), getHeight());
     closeButton.setBounds (l.closeButton);
     versionLabel.setBounds (l.versionLabel);
-    versionLabel.setFont (BrevantoFonts::bold (21.0f));
+    setOwnLabelFont (versionLabel, BrevantoFonts::bold (21.0f));
     aboutText.setBounds (l.aboutText);
 }

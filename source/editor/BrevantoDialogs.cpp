@@ -59,7 +59,7 @@ namespace
     void setUpTitle (juce::Label& label, const juce::String& text, const juce::Component& owner)
     {
         label.setText (text, juce::dontSendNotification);
-        label.setFont (BrevantoFonts::condensedBold (22.0f));
+        setOwnLabelFont (label, BrevantoFonts::condensedBold (22.0f));
         label.setJustificationType (juce::Justification::centredLeft);
         label.setColour (juce::Label::textColourId, paletteColour (owner, 10));
     }
@@ -132,7 +132,7 @@ namespace
             setUpTitle (titleLabel, title, *this);
 
             messageLabel.setText (message, juce::dontSendNotification);
-            messageLabel.setFont (BrevantoFonts::regular (14.0f));
+            setOwnLabelFont (messageLabel, BrevantoFonts::regular (14.0f));
             messageLabel.setJustificationType (juce::Justification::topLeft);
             messageLabel.setColour (juce::Label::textColourId, paletteColour (*this, 10));
 

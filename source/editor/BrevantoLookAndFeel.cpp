@@ -5,6 +5,9 @@
 namespace
 {
     juce::Colour at (const BrevantoPalette& p, int index, float alpha) { return p[index].withAlpha (alpha); }
+
+    // The label property that marks a font of the label's own.
+    const juce::Identifier ownFontProperty ("brevantoOwnLabelFont");
 } // namespace
 
 //==============================================================================
@@ -71,6 +74,12 @@ juce::Font brevantoTextButtonFontFor (const juce::String& name, int buttonHeight
     return BrevantoFonts::bold ((float) juce::jmax (buttonHeight - 11, 12));
 }
 
+void setOwnLabelFont (juce::Label& label, const juce::Font& font)
+{
+    label.getProperties().set (ownFontProperty, true);
+    label.setFont (font);
+}
+
 juce::Font BrevantoLookAndFeel::getTextButtonFont (juce::TextButton& button, int buttonHeight)
 {
     return brevantoTextButtonFontFor (button.getName(), buttonHeight);
@@ -83,6 +92,8 @@ juce::Font BrevantoLookAndFeel::getComboBoxFont (juce::ComboBox& box)
 
 juce::Font BrevantoLookAndFeel::getLabelFont (juce::Label& label)
 {
+    if (label.getProperties()[ownFontProperty])
+        return label.getFont();
     return brevantoLabelFontFor (label.getName());
 }
 

@@ -7,7 +7,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // The editor's look and feel: labels, value boxes, popup menus and sliders in
-// the colours of one skin's palette, and fonts chosen by component name. The
+// the colours of one skin's palette, and fonts chosen by component name (a
+// label given a font of its own with setOwnLabelFont keeps that one). The
 // editor owns one and sets it on itself, so every child inherits it.
 class BrevantoLookAndFeel : public juce::LookAndFeel_V4
 {
@@ -49,6 +50,11 @@ public:
 juce::Font brevantoLabelFontFor (const juce::String& componentName);
 juce::Font brevantoComboBoxFontFor (const juce::String& componentName);
 juce::Font brevantoTextButtonFontFor (const juce::String& componentName, int buttonHeight);
+
+// Sets the label's font and has the look and feel draw the label in it
+// instead of the font its name would choose. A font set with Label::setFont
+// alone is not used.
+void setOwnLabelFont (juce::Label& label, const juce::Font& font);
 
 // Colours a text button from the palette and makes it fire on release.
 void configureButton (juce::TextButton& button, const BrevantoPalette& palette);

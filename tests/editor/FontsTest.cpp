@@ -137,6 +137,17 @@ TEST (FontRules, ByComponentName)
         EXPECT_TRUE (isFont (lookAndFeel.getLabelFont (label), c.face, c.height)) << "label " << c.name;
     }
 
+    // A label given a font of its own is drawn in it, whatever its name, and
+    // follows the font it holds from then on.
+    for (const auto& c : labels)
+    {
+        juce::Label label (c.name);
+        setOwnLabelFont (label, BrevantoFonts::bold (21.0f));
+        EXPECT_TRUE (isFont (lookAndFeel.getLabelFont (label), Face::Bold, 21.0f)) << "own font, label " << c.name;
+        label.setFont (BrevantoFonts::condensedBold (9.5f));
+        EXPECT_TRUE (isFont (lookAndFeel.getLabelFont (label), Face::CondensedBold, 9.5f)) << "own font, label " << c.name;
+    }
+
     const Case boxes[] = {
         { "voiceMode", Face::Bold, 14.0f },
         { "voicemode", Face::Bold, 15.5f },    // exact comparison
