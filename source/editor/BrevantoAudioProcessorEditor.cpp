@@ -48,7 +48,9 @@ BrevantoAudioProcessorEditor::BrevantoAudioProcessorEditor (BrevantoAudioProcess
       velocitySensitivityId (globalId (p, brevanto::GlobalRole::VelocitySensitivity)),
       velocityEnabledId (globalId (p, brevanto::GlobalRole::VelocitySensitivityEnabled)),
       sendToMainId (globalId (p, brevanto::GlobalRole::SendToMain)),
-      aboutOverlay (p.getEdition().productName, JucePlugin_VersionString, w.formats)
+      aboutOverlay (p.getEdition().productName, JucePlugin_VersionString, w.formats),
+      // Made before the first layout (setSize below) places it.
+      sendToMainButton (sendToMainId.isNotEmpty() ? std::make_unique<juce::TextButton> ("sendVoicesToMain") : nullptr)
 {
     for (const auto& v : brevanto::editor::voicePanels (p.getEdition()))
     {
@@ -81,14 +83,16 @@ BrevantoAudioProcessorEditor::BrevantoAudioProcessorEditor (BrevantoAudioProcess
     legalHitZone.onClick = [this] { openAboutOverlay(); };
     addAndMakeVisible (legalHitZone);
 
-    // Only an edition with a send-to-main switch shows it.
-    sendToMainButton.setClickingTogglesState (true);
-    sendToMainButton.setName ("sendVoicesToMain");
-    sendToMainButton.setButtonText ("SEND TO MAIN");
-    sendToMainButton.setTooltip ("When enabled, all voices are also mixed to the main stereo output. "
-                                 "Disable for pure multi-output routing.");
-    if (sendToMainId.isNotEmpty())
-        addAndMakeVisible (sendToMainButton);
+    // Only an edition with a send-to-main switch has the button.
+    if (sendToMainButton != nullptr)
+    {
+        sendToMainButton->setClickingTogglesState (true);
+        sendToMainButton->setButtonText ("SEND TO MAIN");
+        sendToMainButton->setTooltip ("When enabled, all voices are also mixed to the main stereo output. "
+                                      "Disable for pure multi-output routing.");
+        sendToMainButton->setTriggeredOnMouseDown (false);
+        addAndMakeVisible (*sendToMainButton);
+    }
 
     modulationButton.setName ("footerModulation");
     modulationButton.setButtonText ("MODULATION");
@@ -127,7 +131,7 @@ BrevantoAudioProcessorEditor::BrevantoAudioProcessorEditor (BrevantoAudioProcess
     velocityToggle.onClick = [this] { updateVelocityControls(); };
     addAndMakeVisible (velocityToggle);
 
-    for (auto* button : { &sendToMainButton, &modulationButton, &skinToggle, &velocityToggle })
+    for (auto* button : { &modulationButton, &skinToggle, &velocityToggle })
         button->setTriggeredOnMouseDown (false);
 
     loadLogos();
@@ -149,8 +153,8 @@ BrevantoAudioProcessorEditor::BrevantoAudioProcessorEditor (BrevantoAudioProcess
 
     if (state.getParameter (velocityEnabledId) != nullptr)
         velocityEnabledAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (state, velocityEnabledId, velocityToggle);
-    if (state.getParameter (sendToMainId) != nullptr)
-        sendToMainAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (state, sendToMainId, sendToMainButton);
+    if (sendToMainButton != nullptr && state.getParameter (sendToMainId) != nullptr)
+        sendToMainAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (state, sendToMainId, *sendToMainButton);
 
     updateVelocityControls();
     refreshSendToMainState();
@@ -224,7 +228,8 @@ void BrevantoAudioProcessorEditor::resized()
     skinToggle.setBounds (l.skinToggle);
     skinToggleBounds = l.skinToggle;
     modulationButton.setBounds (l.modulationButton);
-    sendToMainButton.setBounds (l.sendToMainButton);
+    if (sendToMainButton != nullptr)
+        sendToMainButton->setBounds (l.sendToMainButton);
     velocityLabel.setBounds (l.velocityLabel);
     velocityToggle.setBounds (l.velocityToggle);
     velocitySlider.setBounds (l.velocitySlider);
@@ -280,10 +285,13 @@ void BrevantoAudioProcessorEditor::applyCurrentSkin()
 
     updateVelocityControls();
 
-    sendToMainButton.setColour (juce::TextButton::buttonColourId, c[44]);
-    sendToMainButton.setColour (juce::TextButton::buttonOnColourId, c[12].withAlpha (0.9f));
-    sendToMainButton.setColour (juce::TextButton::textColourOffId, c[48]);
-    sendToMainButton.setColour (juce::TextButton::textColourOnId, c[10]);
+    if (sendToMainButton != nullptr)
+    {
+        sendToMainButton->setColour (juce::TextButton::buttonColourId, c[44]);
+        sendToMainButton->setColour (juce::TextButton::buttonOnColourId, c[12].withAlpha (0.9f));
+        sendToMainButton->setColour (juce::TextButton::textColourOffId, c[48]);
+        sendToMainButton->setColour (juce::TextButton::textColourOnId, c[10]);
+    }
     modulationButton.setColour (juce::TextButton::buttonColourId, c[44]);
     modulationButton.setColour (juce::TextButton::buttonOnColourId, c[15].withAlpha (0.9f));
     modulationButton.setColour (juce::TextButton::textColourOffId, c[48]);
@@ -328,7 +336,8 @@ void BrevantoAudioProcessorEditor::updateVelocityControls()
 
 void BrevantoAudioProcessorEditor::refreshSendToMainState()
 {
-    sendToMainButton.setToggleState (switchIsOn (processor.apvts, sendToMainId, true), juce::dontSendNotification);
+    if (sendToMainButton != nullptr)
+        sendToMainButton->setToggleState (switchIsOn (processor.apvts, sendToMainId, true), juce::dontSendNotification);
 }
 
 void BrevantoAudioProcessorEditor::applyAlgorithmsToPanels()

@@ -89,7 +89,9 @@ private:
     brevanto::editor::EditorLayout layout;
     juce::Rectangle<int> footerBounds, masterSliderBounds, skinToggleBounds;
 
-    juce::TextButton sendToMainButton, modulationButton, skinToggle, velocityToggle;
+    // Made only for an edition with a send-to-main switch.
+    std::unique_ptr<juce::TextButton> sendToMainButton;
+    juce::TextButton modulationButton, skinToggle, velocityToggle;
 
     // One per voice, module after module, with its algorithm parameter.
     std::vector<std::unique_ptr<BrevantoDrumPanel>> panels;

@@ -160,6 +160,9 @@ TEST_F (WindowFixture, FooterSwitchesFollowTheirParameters)
     open();
     auto& velocityToggle = footerButton ("velocityToggle");
     auto& send = footerButton ("sendVoicesToMain");
+    EXPECT_TRUE (send.isVisible());
+    EXPECT_EQ (send.getBounds(), juce::Rectangle<int> (186, 725, 164, 22));
+    EXPECT_EQ (send.getButtonText(), "SEND TO MAIN");
     auto* velocitySlider = childNamed<juce::Slider> (*editor, "velocitySensitivity");
     ASSERT_NE (velocitySlider, nullptr);
 

@@ -30,8 +30,9 @@ TEST_F (SingleModuleWindowFixture, OneColumnOfThreePanelsAndNoSendSwitch)
         EXPECT_EQ (all[i]->algorithmBox.getBounds(), juce::Rectangle<int> (604, 14, 168, 26));
     }
 
-    auto* send = childNamed<juce::TextButton> (*editor, "sendVoicesToMain");
-    EXPECT_TRUE (send == nullptr || ! send->isShowing());
+    // The edition has no send-to-main switch, so the window makes no button for one.
+    EXPECT_EQ (childNamed<juce::TextButton> (*editor, "sendVoicesToMain"), nullptr);
+    EXPECT_EQ (buttonWithText (*editor, "SEND TO MAIN"), nullptr);
     EXPECT_EQ (footerButton ("footerModulation").getBounds(), juce::Rectangle<int> (58, 683, 118, 24));
     EXPECT_EQ (footerButton ("velocityToggle").getBounds(), juce::Rectangle<int> (638, 686, 36, 18));
     EXPECT_EQ (footerButton ("skinToggle").getBounds(), juce::Rectangle<int> (20, 686, 24, 18));
