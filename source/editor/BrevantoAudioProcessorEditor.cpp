@@ -195,7 +195,6 @@ void BrevantoAudioProcessorEditor::loadLogos()
                              windowDescription.cropProductLogoImage);
     productLogo = std::move (product.drawable);
     productLogoImage = product.image;
-    productLogoCrop = product.crop;
 
     auto maker = loadLogo (logoAsset ("logodelvanne_svg", "logodelvanne.svg"),
                            logoAsset ("logodelvanne_header_png", "logodelvanne_header_png"),
@@ -251,7 +250,7 @@ void BrevantoAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
 
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
     if (windowDescription.cropProductLogoImage)
-        brevanto::editor::drawProductLogo (g, productLogo.get(), productLogoImage, productLogoCrop);
+        brevanto::editor::drawProductLogo (g, productLogo.get(), productLogoImage);
     else
         brevanto::editor::drawLogoWithin (g, productLogo.get(), productLogoImage, windowDescription.productLogoArea);
     brevanto::editor::drawLogoWithin (g, makerLogo.get(), makerLogoImage, { getWidth() - 184, 17, 168, 30 });

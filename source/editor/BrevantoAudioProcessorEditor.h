@@ -83,7 +83,6 @@ private:
 
     std::unique_ptr<juce::Drawable> productLogo, makerLogo;
     juce::Image productLogoImage, makerLogoImage;
-    juce::Rectangle<int> productLogoCrop;
 
     // Written by resized: every child's rectangle.
     brevanto::editor::EditorLayout layout;

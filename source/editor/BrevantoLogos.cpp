@@ -26,13 +26,12 @@ Logo loadLogo (const LogoAsset& svg, const LogoAsset& png, bool cropToVisiblePix
     diagnostics::logStartupEvent (juce::String (logo.image.isValid() ? "asset load ok name=" : "asset load failed name=")
                                   + png.name);
 
-    if (logo.image.isValid())
-        logo.crop = cropToVisiblePixels ? visiblePixelBounds (logo.image) : logo.image.getBounds();
+    if (logo.image.isValid() && cropToVisiblePixels)
+        logo.image = logo.image.getClippedImage (visiblePixelBounds (logo.image));
     return logo;
 }
 
-void drawProductLogo (juce::Graphics& g, const juce::Drawable* drawable, const juce::Image& image,
-                      juce::Rectangle<int> crop)
+void drawProductLogo (juce::Graphics& g, const juce::Drawable* drawable, const juce::Image& image)
 {
     if (drawable != nullptr)
     {
@@ -43,12 +42,12 @@ void drawProductLogo (juce::Graphics& g, const juce::Drawable* drawable, const j
     if (! image.isValid())
         return;
 
-    const auto target = productLogoImageBounds (crop);
+    const auto target = productLogoImageBounds (image.getBounds());
     if (target.isEmpty())
         return;
 
     g.drawImage (image, target.getX(), target.getY(), target.getWidth(), target.getHeight(),
-                 crop.getX(), crop.getY(), crop.getWidth(), crop.getHeight());
+                 0, 0, image.getWidth(), image.getHeight());
 }
 
 void drawLogoWithin (juce::Graphics& g, const juce::Drawable* drawable, const juce::Image& image,

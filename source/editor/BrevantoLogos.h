@@ -20,20 +20,18 @@ struct LogoAsset
 struct Logo
 {
     std::unique_ptr<juce::Drawable> drawable;
-    juce::Image image;          // loaded only when the drawable failed
-    juce::Rectangle<int> crop;  // the part of the image to draw
+    juce::Image image; // loaded only when the drawable failed
 };
 
 // Loads the SVG; when it fails, the PNG, logging "asset load ok name=" or
 // "asset load failed name=" with the PNG's name. With cropToVisiblePixels the
-// crop is the image's visible part, else the whole image.
+// image is only the PNG's visible part (see visiblePixelBounds), else the
+// whole PNG.
 Logo loadLogo (const LogoAsset& svg, const LogoAsset& png, bool cropToVisiblePixels);
 
 // Draws the product logo into its 210 x 40 slot at (20, 12): the drawable
-// centred and only reduced, or the crop of the image at the size that keeps
-// its aspect.
-void drawProductLogo (juce::Graphics& g, const juce::Drawable* drawable, const juce::Image& image,
-                      juce::Rectangle<int> crop);
+// centred and only reduced, or the image at the size that keeps its aspect.
+void drawProductLogo (juce::Graphics& g, const juce::Drawable* drawable, const juce::Image& image);
 
 // Draws the drawable, or else the whole image, centred in the area and only
 // reduced in size.

@@ -1,6 +1,7 @@
 // Window, overlay and dialog geometry, and the product logo's crop and slot.
 
 #include "BrevantoEditorLayout.h"
+#include "BrevantoLogos.h"
 
 #include <gtest/gtest.h>
 
@@ -242,4 +243,33 @@ TEST (ProductLogoCrop, SlotKeepsTheAspect)
     };
     for (const auto& c : cases)
         EXPECT_EQ (productLogoImageBounds (c.crop), c.expected) << c.crop.toString();
+}
+
+TEST (ProductLogoCrop, FallbackImageIsLoadedAsItsVisiblePartAndDrawnIntoTheSlot)
+{
+    juce::MemoryOutputStream png;
+    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (imageWithOpaqueBlock (100, 40, { 30, 10, 20, 5 }), png));
+    const LogoAsset noSvg { nullptr, 0, "missing.svg" };
+    const LogoAsset image { png.getData(), (int) png.getDataSize(), "logo_png" };
+
+    const auto whole = loadLogo (noSvg, image, false);
+    EXPECT_EQ (whole.drawable, nullptr);
+    EXPECT_EQ (whole.image.getBounds(), Rect (0, 0, 100, 40));
+
+    // The visible part, { 28, 8, 24, 9 } of the file: the block starts 2 in.
+    const auto cropped = loadLogo (noSvg, image, true);
+    ASSERT_EQ (cropped.image.getBounds(), Rect (0, 0, 24, 9));
+    EXPECT_EQ (cropped.image.getPixelAt (2, 2), juce::Colours::red);
+    EXPECT_EQ (cropped.image.getPixelAt (1, 1).getAlpha(), 0);
+
+    // Drawn at full slot height, centred: 24 x 9 becomes 107 x 40 at (71, 12).
+    juce::Image window (juce::Image::ARGB, 260, 60, true);
+    {
+        juce::Graphics g (window);
+        drawProductLogo (g, nullptr, cropped.image);
+    }
+    EXPECT_EQ (productLogoImageBounds (cropped.image.getBounds()), Rect (71, 12, 107, 40));
+    EXPECT_EQ (window.getPixelAt (125, 32), juce::Colours::red);
+    EXPECT_EQ (window.getPixelAt (70, 32).getAlpha(), 0);
+    EXPECT_EQ (window.getPixelAt (180, 32).getAlpha(), 0);
 }
