@@ -79,7 +79,7 @@ function(brevanto_add_plugin target)
     # brevanto_add_resources), so one build of it serves every deliverable.
     # The one entry point is compiled in every deliverable, each time with that
     # deliverable's setting; the definition stays with that one file.
-    set(entry "${BREVANTO_SOURCE_DIR}/editions/BrevantoEntry.cpp")
+    set(entry "${BREVANTO_SOURCE_DIR}/plugin/BrevantoEntry.cpp")
     target_sources(${target} PRIVATE "${entry}")
     set_target_properties(${target} PROPERTIES BREVANTO_EDITION ${ARG_EDITION})
     set_property(SOURCE "${entry}" PROPERTY COMPILE_DEFINITIONS "BREVANTO_EDITION=$<TARGET_PROPERTY:BREVANTO_EDITION>")
