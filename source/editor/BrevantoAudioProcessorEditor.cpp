@@ -308,12 +308,15 @@ void BrevantoAudioProcessorEditor::refreshFooterModulationUi()
 {
     modulationButton.setToggleState (showModulation, juce::dontSendNotification);
     for (auto& panel : panels)
-    {
-        panel->lfoOverlay.setVisible (showModulation);
-        panel->refreshHeaderComboForCurrentPage();
-        panel->resized();
-        panel->repaint();
-    }
+        showCurrentPage (*panel);
+}
+
+void BrevantoAudioProcessorEditor::showCurrentPage (BrevantoDrumPanel& panel)
+{
+    panel.lfoOverlay.setVisible (showModulation);
+    panel.refreshHeaderComboForCurrentPage();
+    panel.resized();
+    panel.repaint();
 }
 
 void BrevantoAudioProcessorEditor::updateVelocityControls()
@@ -345,13 +348,19 @@ void BrevantoAudioProcessorEditor::applyAlgorithmsToPanels()
     const auto& order = processor.getEdition().algorithmOrder;
     for (size_t i = 0; i < panels.size(); ++i)
     {
+        // A panel that already shows its algorithm is left alone: laying it
+        // out again would hide and reshow its knobs, taking the keyboard
+        // focus from a knob's text box that is being typed into.
         const int v = algorithmParameterValue (i);
+        if (v == lastAlgorithm[i])
+            continue;
+
         const int shown = v >= 0 && v < BrevantoParameters::kNumAlgorithms ? v : 0;
         applyAlgorithmToPanel (*panels[i], (int) (i % 3),
                                static_cast<BrevantoParameters::BrevantoDrumAlgorithm> (order[(size_t) shown]));
         lastAlgorithm[i] = v;
+        showCurrentPage (*panels[i]);
     }
-    refreshFooterModulationUi();
 }
 
 int BrevantoAudioProcessorEditor::algorithmParameterValue (size_t panel) const
@@ -388,13 +397,14 @@ void BrevantoAudioProcessorEditor::timerCallback()
         return;
     }
 
+    // An algorithm the audio thread published that differs from what the
+    // panels were last given tells of a change. Until the first block is
+    // rendered every published algorithm is 0, so while any panel shows
+    // another one this looks at the parameters on every tick; only the
+    // panels whose parameter moved are laid out again.
     for (size_t i = 0; i < panels.size(); ++i)
     {
-        // The audio thread's published algorithm tells of a change; the
-        // panels are laid out again only when the parameter really moved
-        // from what they show (no blocks run: the snapshot never catches up).
-        if (processor.voiceAlgorithmSnapshot[i].load (std::memory_order_relaxed) != lastAlgorithm[i]
-            && algorithmParameterValue (i) != lastAlgorithm[i])
+        if (processor.voiceAlgorithmSnapshot[i].load (std::memory_order_relaxed) != lastAlgorithm[i])
         {
             applyAlgorithmsToPanels();
             break;

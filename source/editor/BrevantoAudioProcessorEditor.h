@@ -34,6 +34,9 @@ public:
     void resized() override;
 
     void applyCurrentSkin();
+    // Gives each panel whose algorithm parameter differs from the algorithm
+    // it was last given the control model of the new one; the others stay
+    // as they are.
     void applyAlgorithmsToPanels();
     int algorithmParameterValue (size_t panel) const;
     void refreshFooterModulationUi();
@@ -64,6 +67,9 @@ private:
     void openAboutOverlay();
     void loadLogos();
     void refreshSendToMainState();
+    // Puts the panel on the modulation page or the sound page, as the
+    // footer switch says, and lays it out.
+    void showCurrentPage (BrevantoDrumPanel& panel);
     void updateVoiceLights();
     void keepDialog (juce::DialogWindow* window);
     void closeOpenDialogs();

@@ -1,5 +1,6 @@
 // The editor window in-process: skins, voice lights, controls that follow
-// their parameters, the modulation page, the About overlay and painting.
+// their parameters, the modulation page, the About overlay and painting;
+// in both windows, algorithm changes before any audio block.
 
 #include "EditorTestWindow.h"
 #include "EditorTestSupport.h"
@@ -153,6 +154,125 @@ TEST_F (WindowFixture, AnAlgorithmChangeReachesItsPanelWithinOneTick)
     processor.voiceAlgorithmSnapshot[0] = 0;
     editor->timerCallback();
     EXPECT_EQ (visibleCaptions (*all[0]), juce::StringArray ({ "BD Tone", "BD Decay" }));
+}
+
+//==============================================================================
+// Before the audio thread has rendered a block (a host that has not started
+// its engine, a suspended plug-in), every published algorithm is 0. Both
+// windows: voice 1 on "Analog", voice 2 on "Classic 808" (stored as 0), the
+// others on the algorithm they start with.
+template <typename Window>
+struct NoBlockRendered : Window
+{
+    float stored (brevanto::DrumAlgorithm algorithm) const
+    {
+        return (float) this->processor.getEdition().storedIndexOf (algorithm);
+    }
+
+    std::string algorithmId (size_t voice) const
+    {
+        return brevanto::editor::voicePanels (this->processor.getEdition())[voice].algorithm;
+    }
+
+    void openWithVoice2OnAlgorithmZero()
+    {
+        this->setRaw (algorithmId (0).c_str(), stored (brevanto::DrumAlgorithm::Analog));
+        this->setRaw (algorithmId (1).c_str(), stored (brevanto::DrumAlgorithm::Classic808));
+        ASSERT_EQ (getRaw (this->processor, algorithmId (1)), 0.0f);
+        this->open();
+        for (const auto& published : this->processor.voiceAlgorithmSnapshot)
+            ASSERT_EQ (published.load(), 0);
+    }
+};
+
+using BothWindows = ::testing::Types<WindowFixture, SingleModuleWindowFixture>;
+TYPED_TEST_SUITE (NoBlockRendered, BothWindows);
+
+namespace
+{
+    // Counts, per panel, how often its knobs were hidden or shown. Each
+    // layout pass of a panel hides its knobs and shows them again, which
+    // takes the keyboard focus from (and so closes) a knob's text box that
+    // the user is typing into.
+    struct KnobVisibilityCounter : juce::ComponentListener
+    {
+        explicit KnobVisibilityCounter (std::vector<BrevantoDrumPanel*> watched)
+            : panels (std::move (watched)), counts (panels.size(), 0)
+        {
+            for (auto* panel : panels)
+                for (auto& knob : panel->knobs)
+                    knob->addComponentListener (this);
+        }
+
+        ~KnobVisibilityCounter() override
+        {
+            for (auto* panel : panels)
+                for (auto& knob : panel->knobs)
+                    knob->removeComponentListener (this);
+        }
+
+        void componentVisibilityChanged (juce::Component& component) override
+        {
+            for (size_t i = 0; i < panels.size(); ++i)
+                for (auto& knob : panels[i]->knobs)
+                    if (knob.get() == &component)
+                        ++counts[i];
+        }
+
+        std::vector<BrevantoDrumPanel*> panels;
+        std::vector<int> counts;
+    };
+} // namespace
+
+TYPED_TEST (NoBlockRendered, AHostChangeReachesAPanelThatShowsAlgorithmZero)
+{
+    using A = brevanto::DrumAlgorithm;
+    ASSERT_NO_FATAL_FAILURE (this->openWithVoice2OnAlgorithmZero());
+    const auto all = this->panels();
+    auto& voice2 = *all[1];
+    EXPECT_EQ (visibleCaptions (voice2), juce::StringArray ({ "SD Tone", "Snappy" }));
+    const auto voice1Captions = visibleCaptions (*all[0]);
+    EXPECT_EQ (voice1Captions, juce::StringArray ({ "Pitch", "Punch", "Tone", "Decay" }));
+
+    // The host's changes to voice 2, each followed by one tick.
+    struct Step
+    {
+        A algorithm;
+        const char* name;
+        juce::StringArray captions;
+    };
+    const Step steps[] = {
+        { A::Clap, "Clap", { "Tune", "Crowd", "Tone", "Decay", "Drive", "Room" } },
+        { A::Classic808, "Classic 808", { "SD Tone", "Snappy" } },
+        { A::Cowbell, "Cowbell", { "Tune", "Shape", "Tone", "Decay", "Drive", "Shell" } },
+    };
+    for (const auto& s : steps)
+    {
+        this->setRaw (this->algorithmId (1).c_str(), this->stored (s.algorithm));
+        EXPECT_EQ (voice2.algorithmBox.getText(), s.name);
+        this->editor->timerCallback();
+        EXPECT_EQ (visibleCaptions (voice2), s.captions) << s.name << ": " << visibleCaptions (voice2).joinIntoString (", ");
+        EXPECT_EQ (visibleCaptions (*all[0]), voice1Captions) << s.name;
+    }
+}
+
+TYPED_TEST (NoBlockRendered, TicksLayOutOnlyThePanelsWhoseAlgorithmChanged)
+{
+    ASSERT_NO_FATAL_FAILURE (this->openWithVoice2OnAlgorithmZero());
+    const auto all = this->panels();
+    KnobVisibilityCounter layoutPasses (all);
+
+    // The published algorithms differ from what voices 1 and 3 show, tick
+    // after tick; nothing changed, so no panel is touched.
+    for (int tick = 0; tick < 3; ++tick)
+        this->editor->timerCallback();
+    EXPECT_EQ (layoutPasses.counts, std::vector<int> (all.size(), 0));
+
+    this->setRaw (this->algorithmId (1).c_str(), this->stored (brevanto::DrumAlgorithm::Clap));
+    this->editor->timerCallback();
+    this->editor->timerCallback();
+    for (size_t i = 0; i < all.size(); ++i)
+        EXPECT_EQ (layoutPasses.counts[i] > 0, i == 1) << "panel " << i << ", " << layoutPasses.counts[i] << " changes";
 }
 
 TEST_F (WindowFixture, FooterSwitchesFollowTheirParameters)
