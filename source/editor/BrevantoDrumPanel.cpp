@@ -226,9 +226,26 @@ void BrevantoDrumPanel::buildChildren (const juce::String& title, juce::AudioPro
         auto knob = std::make_unique<juce::Slider>();
         configureRotary (*knob, 96, 26);
         knob->setTextValueSuffix ({});
-        knob->onDragStart = [this, n] { if (compactLayout) showValueBubbleForSlider (n, false); };
-        knob->onValueChange = [this, n] { if (compactLayout && bubbleKnobIndex == n) showValueBubbleForSlider (n, false); };
-        knob->onDragEnd = [this, n] { if (compactLayout && bubbleKnobIndex == n) showValueBubbleForSlider (n, true); };
+        // While the knob is dragged its bubble stays up; a value that arrives
+        // after the drag ended (automation, a preset, a host sending back a
+        // rounded value) shows for the same delay as the end of a drag.
+        knob->onDragStart = [this, n]
+        {
+            knobDragged[(size_t) n] = true;
+            if (compactLayout)
+                showValueBubbleForSlider (n, false);
+        };
+        knob->onValueChange = [this, n]
+        {
+            if (compactLayout && bubbleKnobIndex == n)
+                showValueBubbleForSlider (n, ! knobDragged[(size_t) n]);
+        };
+        knob->onDragEnd = [this, n]
+        {
+            knobDragged[(size_t) n] = false;
+            if (compactLayout && bubbleKnobIndex == n)
+                showValueBubbleForSlider (n, true);
+        };
         addAndMakeVisible (*knob);
 
         auto caption = std::make_unique<juce::Label>();

@@ -8,6 +8,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -63,7 +64,8 @@ public:
     void paintOverChildren (juce::Graphics&) override;
     void resized() override;
 
-    // Hides the value bubble; runs once, 750 ms after a drag on a knob ended.
+    // Hides the value bubble; runs once, 750 ms after a drag on a knob ended
+    // or after the knob's value last changed once the drag had ended.
     void timerCallback() override;
 
     bool isCompactLayout() const noexcept { return compactLayout; }
@@ -128,6 +130,8 @@ private:
     bool bubbleVisible = false;
     int bubbleKnobIndex = -1;
     juce::String bubbleText;
+    // Knob slots between their drag start and drag end.
+    std::array<bool, numKnobSlots> knobDragged {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrevantoDrumPanel)
 };

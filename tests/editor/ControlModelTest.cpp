@@ -3,6 +3,7 @@
 #include "BrevantoControlModel.h"
 #include "BrevantoParameters.h"
 #include "BrevantoX2Edition.h"
+#include "MessagePump.h"
 
 using namespace editortest;
 
@@ -422,6 +423,110 @@ TEST_F (PanelFixture, ValueBubbleOnlyInTheCompactGrid)
     applyBrevantoControlModel (panel, 0, BrevantoParameters::Toms);
     EXPECT_FALSE (panel.isBubbleVisible());
     EXPECT_EQ (panel.getBubbleKnobIndex(), -1);
+}
+
+namespace
+{
+    // A panel in the compact grid with its "Drive" knob (slot 4) being
+    // dragged, the value bubble up over it.
+    struct ValueBubbleFixture : PanelFixture
+    {
+        void SetUp() override
+        {
+            PanelFixture::SetUp();
+            applyBrevantoControlModel (panel(), 0, BrevantoParameters::AnalogExpert);
+            ASSERT_TRUE (panel().isCompactLayout());
+            setRaw (processor, driveId(), 0.5f);
+            drive().onDragStart();
+            ASSERT_TRUE (panel().isBubbleVisible());
+            ASSERT_EQ (panel().getBubbleKnobIndex(), 4);
+        }
+
+        BrevantoDrumPanel& panel() { return *panels[0]; }
+        juce::Slider& drive() { return *panel().knobs[4]; }
+        const std::string& driveId() const { return ids[0].knobs[4]; }
+        juce::String bubbleFor (double value) { return "Drive: " + drive().getTextFromValue (value); }
+
+        // Where a new value comes from: the knob itself (a drag moving it)
+        // or its parameter (host automation, a preset, a host sending back
+        // a rounded value).
+        struct Source
+        {
+            const char* what;
+            bool fromParameter;
+        };
+        static constexpr Source sources[] { { "knob", false }, { "parameter", true } };
+
+        void change (const Source& source, float value)
+        {
+            if (source.fromParameter)
+                setRaw (processor, driveId(), value);
+            else
+                drive().setValue (value, juce::sendNotificationSync);
+        }
+    };
+} // namespace
+
+TEST_F (ValueBubbleFixture, WhileDraggedAValueChangeKeepsTheBubbleUp)
+{
+    for (const auto& source : sources)
+    {
+        const float value = source.fromParameter ? 0.7f : 0.2f;
+        change (source, value);
+        EXPECT_TRUE (panel().isBubbleVisible()) << source.what;
+        EXPECT_EQ (panel().getBubbleText(), bubbleFor (value)) << source.what;
+        EXPECT_FALSE (panel().isTimerRunning()) << source.what;
+    }
+}
+
+TEST_F (ValueBubbleFixture, AfterTheDragAValueChangeRestartsTheHideTimer)
+{
+    for (const auto& source : sources)
+    {
+        drive().onDragStart();
+        drive().onDragEnd();
+        ASSERT_TRUE (panel().isTimerRunning()) << source.what;
+
+        change (source, 0.9f);
+        EXPECT_TRUE (panel().isBubbleVisible()) << source.what;
+        EXPECT_EQ (panel().getBubbleText(), bubbleFor (0.9)) << source.what;
+        EXPECT_TRUE (panel().isTimerRunning()) << source.what;
+        EXPECT_EQ (panel().getTimerInterval(), 750) << source.what;
+
+        panel().timerCallback();
+        EXPECT_FALSE (panel().isBubbleVisible()) << source.what;
+
+        // Once gone, a change does not bring it back.
+        change (source, 0.1f);
+        EXPECT_FALSE (panel().isBubbleVisible()) << source.what;
+        EXPECT_FALSE (panel().isTimerRunning()) << source.what;
+    }
+}
+
+// With the message loop running: a value that arrives 300 ms after the drag
+// ended stays up for 750 ms from its arrival, then the bubble goes. On a
+// machine so busy that the loop overran a wait by a margin, the check that
+// the bubble is still up proves nothing and is left out.
+TEST_F (ValueBubbleFixture, ABubbleShowsALateValueFor750MsThenGoes)
+{
+    const auto now = [] { return juce::Time::getMillisecondCounterHiRes(); };
+    const auto dragEnded = now();
+    drive().onDragEnd();
+    pumpMessages (300);
+    const auto changed = now();
+    if (changed - dragEnded < 700.0)
+        ASSERT_TRUE (panel().isBubbleVisible());
+
+    setRaw (processor, driveId(), 0.9f);
+    pumpMessages (600);
+    if (now() - changed < 700.0)
+        EXPECT_TRUE (panel().isBubbleVisible());
+    EXPECT_EQ (panel().getBubbleText(), bubbleFor (0.9));
+
+    const auto giveUp = juce::Time::getMillisecondCounterHiRes() + 5000.0;
+    while (panel().isBubbleVisible() && juce::Time::getMillisecondCounterHiRes() < giveUp)
+        pumpMessages (10);
+    EXPECT_FALSE (panel().isBubbleVisible());
 }
 
 // The title and the page labels take the palette's pale title colour on the
