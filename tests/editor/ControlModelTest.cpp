@@ -515,12 +515,16 @@ TEST_F (ValueBubbleFixture, ABubbleShowsALateValueFor750MsThenGoes)
     pumpMessages (300);
     const auto changed = now();
     if (changed - dragEnded < 700.0)
+    {
         ASSERT_TRUE (panel().isBubbleVisible());
+    }
 
     setRaw (processor, driveId(), 0.9f);
     pumpMessages (600);
     if (now() - changed < 700.0)
+    {
         EXPECT_TRUE (panel().isBubbleVisible());
+    }
     EXPECT_EQ (panel().getBubbleText(), bubbleFor (0.9));
 
     const auto giveUp = juce::Time::getMillisecondCounterHiRes() + 5000.0;
